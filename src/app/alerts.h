@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quippa {
+
+// Modal alerts in the current theme. Each returns the button pressed by
+// order: 1000 for the first, 1001 for the second, 1002 for the third.
+// With a parent the alert is window-modal on it and centred over it.
+inline constexpr int AlertFirstButtonReturn = 1000;
+inline constexpr int AlertSecondButtonReturn = 1001;
+inline constexpr int AlertThirdButtonReturn = 1002;
+
+int runAlert(QWidget* parent, const QString& message, const QString& information);
+// Buttons "OK" then "Cancel".
+int runConfirmAlert(QWidget* parent, const QString& message, const QString& information);
+int runAlertWithButtons(QWidget* parent, const QString& message, const QString& information,
+                        const QString& first, const QString& second);
+int runAlertWithButtons(QWidget* parent, const QString& message, const QString& information,
+                        const QString& first, const QString& second, const QString& third);
+
+}  // namespace quippa

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quippa {
+
+class FallbackWindow;
+
+// Starts Quippa as a tray application and answers what the tray menu and
+// other starts of the program ask for.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // Rebuilds the tray menu each time it opens.
+    void menuWillOpen(QMenu* menu);
+    // A command forwarded by another start of `quippa`.
+    void handleCommand(const QStringList& command);
+    void showChatGPTPanel();
+
+    bool hasTrayIcon() const { return m_statusItem != nullptr; }
+
+private:
+    QSystemTrayIcon* m_statusItem = nullptr;
+    QMenu* m_statusMenu = nullptr;
+    QPointer<FallbackWindow> m_fallbackWindow;
+};
+
+}  // namespace quippa

@@ -1,0 +1,47 @@
+#include "command_line.h"
+
+namespace quippa {
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine result;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--help" || argument == u"-h") {
+            result.action = Action::ShowHelp;
+            return result;
+        }
+        if (argument == u"--version" || argument == u"-v") {
+            result.action = Action::ShowVersion;
+            return result;
+        }
+        if (argument == u"--show") continue;
+        result.action = Action::Error;
+        result.errorMessage =
+            QStringLiteral("quippa: unknown option '%1'\nTry 'quippa --help'.").arg(argument);
+        return result;
+    }
+    return result;
+}
+
+QString CommandLine::helpText() {
+    return QStringLiteral(
+        "Usage: quippa [--show]\n"
+        "       quippa --help | --version\n"
+        "\n"
+        "Quippa is a chat utility that lives in the system tray.\n"
+        "Started while Quippa is already running, it brings the running\n"
+        "instance forward and exits.\n"
+        "\n"
+        "Options:\n"
+        "  --show       bring the running Quippa forward (start it if needed)\n"
+        "  -h, --help   show this help and exit\n"
+        "  -v, --version  show the version and exit\n"
+        "\n"
+        "Environment:\n"
+        "  OPENAI_BASE_URL  base URL of an OpenAI-compatible API\n"
+        "  OPENAI_API_KEY   API key for that service\n");
+}
+
+QString CommandLine::versionText() { return QStringLiteral("quippa " QUIPPA_VERSION "\n"); }
+
+}  // namespace quippa

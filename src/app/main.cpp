@@ -1,0 +1,67 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTextStream>
+#include <cstdio>
+
+#include "app_delegate.h"
+#include "command_line.h"
+#include "settings.h"
+#include "single_instance.h"
+
+using namespace quippa;
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runTrayApplication(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quippa"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIPPA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quippa"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Settings::registerDefaults(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+
+    SingleInstance instance;
+    if (instance.forward({QStringLiteral("show")})) return 0;
+
+    AppDelegate delegate;
+    if (instance.listen())
+        QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
+                         &AppDelegate::handleCommand);
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = CommandLine::parse(arguments);
+    switch (command.action) {
+        case CommandLine::Action::ShowHelp:
+            std::fputs(qPrintable(CommandLine::helpText()), stdout);
+            return 0;
+        case CommandLine::Action::ShowVersion:
+            std::fputs(qPrintable(CommandLine::versionText()), stdout);
+            return 0;
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "%s\n", qPrintable(command.errorMessage));
+            return 2;
+        case CommandLine::Action::StartOrForward:
+            break;
+    }
+    if (!hasDisplay()) {
+        std::fputs(
+            "quippa: no display found (DISPLAY is not set); to try Quippa without a desktop, run "
+            "it under a virtual one: xvfb-run -a quippa\n",
+            stderr);
+        return 1;
+    }
+    return runTrayApplication(argc, argv);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStandardPaths>
+#include <QString>
+#include <optional>
+
+namespace quippa {
+
+// Number of word-boundary pieces (words, runs of spaces, punctuation marks)
+// in the current locale: the panel's local estimate, not the service's count.
+qsizetype tokenCount(const QString& text);
+
+// A one-line title of at most 32 UTF-16 code units for menus and lists: leading
+// blank lines and spaces dropped, punctuation and control characters dropped,
+// each later line break shown as U+23CE.
+QString titleLine(const QString& text);
+
+// A default export file name of at most 20 UTF-16 code units: punctuation and
+// control characters dropped; a line break ends the name once 8 units are kept.
+QString fileNameFromContents(const QString& text);
+
+// The text without web and mail addresses (cleans text for language detection).
+QString removeURLs(const QString& text);
+
+// The first folder of a standard location, with a component appended, created
+// with its parents. Nothing (and the reason in *error) when it cannot be made.
+std::optional<QString> findOrCreateDirectory(QStandardPaths::StandardLocation location,
+                                             const QString& component, QString* error = nullptr);
+
+// Quippa's own data folder (~/.local/share/Quippa); nothing when it cannot be made.
+std::optional<QString> applicationSupportDirectory();
+
+}  // namespace quippa
