@@ -5,6 +5,7 @@
 
 #include "app_delegate.h"
 #include "command_line.h"
+#include "headless_commands.h"
 #include "settings.h"
 #include "single_instance.h"
 
@@ -40,6 +41,7 @@ int runTrayApplication(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = runHeadlessCommand(argc, argv)) return *status;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine command = CommandLine::parse(arguments);

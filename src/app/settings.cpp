@@ -119,7 +119,7 @@ std::optional<SettingType> Settings::typeOfKey(const QString& key) {
 }
 
 Settings::Settings()
-    : m_store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quippa"),
+    : m_store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quippa"),
               QStringLiteral("Quippa")) {}
 
 std::optional<QVariant> Settings::storedValue(const QString& key, SettingType type) const {

@@ -13,7 +13,7 @@ namespace quippa {
 // falls back to the registered default.
 enum class SettingType { String, Integer, Float, Double, Boolean, Shortcut };
 
-// Facade over the settings file (~/.config/Quippa/Quippa.conf). Every
+// Facade over the settings file (~/.config/Quippa/Quippa.conf, INI). Every
 // preference has a registered type and default; a value that is missing or of
 // the wrong type reads as its default. Settings are read at the moment of use,
 // never cached.
