@@ -42,6 +42,8 @@ QString CommandLine::helpText() {
         "  OPENAI_API_KEY   API key for that service\n");
 }
 
-QString CommandLine::versionText() { return QStringLiteral("quippa " QUIPPA_VERSION "\n"); }
+QString CommandLine::versionText() {
+    return QStringLiteral("quippa " QUIPPA_VERSION "\n");
+}
 
 }  // namespace quippa

@@ -109,7 +109,9 @@ const QVariantMap& Settings::registerDefaults(const QString& defaultFontFamily) 
     return defaults;
 }
 
-const QVariantMap& Settings::defaults() { return registerDefaults(); }
+const QVariantMap& Settings::defaults() {
+    return registerDefaults();
+}
 
 std::optional<SettingType> Settings::typeOfKey(const QString& key) {
     for (const Entry& entry : Table) {
@@ -209,6 +211,8 @@ void Settings::commit() {
     QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool isUsableAPIKey(const QString& key) { return key.size() > 9; }
+bool isUsableAPIKey(const QString& key) {
+    return key.size() > 9;
+}
 
 }  // namespace quippa

@@ -1,12 +1,12 @@
 #include "single_instance.h"
 
+#include <unistd.h>
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstance, "quippa.app")
 

@@ -73,9 +73,8 @@ QPalette darkPalette() {
 
 void applyAppearance(QWidget* window, Appearance appearance) {
     if (!window || appearance == Appearance::None) return;
-    const QPalette palette = appearance == Appearance::Dark
-                                 ? darkPalette()
-                                 : QApplication::style()->standardPalette();
+    const QPalette palette =
+        appearance == Appearance::Dark ? darkPalette() : QApplication::style()->standardPalette();
     window->setPalette(palette);
 }
 

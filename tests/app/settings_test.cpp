@@ -39,7 +39,7 @@ TEST_F(SettingsTest, FreshInstallationSeesTheRegisteredDefaults) {
     EXPECT_EQ(settings.integerForKey(keys::TemplateMax), 15);
     EXPECT_EQ(settings.integerForKey(keys::HistoryMax), 15);
     EXPECT_EQ(settings.integerForKey(keys::PinsMax), 15);
-    EXPECT_TRUE(settings.boolForKey(keys::Sound));  // a fresh installation is silent
+    EXPECT_TRUE(settings.boolForKey(keys::Sound));             // a fresh installation is silent
     EXPECT_EQ(settings.integerForKey(keys::ResponseType), 0);  // streamed
     EXPECT_EQ(settings.integerForKey(keys::ThemeType), 0);
     EXPECT_TRUE(settings.boolForKey(keys::ShowDockIcon));
@@ -138,4 +138,31 @@ TEST(APIKey, NineCharactersOrFewerCountAsMissing) {
     EXPECT_FALSE(isUsableAPIKey(QString()));
     EXPECT_FALSE(isUsableAPIKey(QString(9, u'k')));
     EXPECT_TRUE(isUsableAPIKey(QString(10, u'k')));
+}
+
+namespace {
+QStringList capturedWarnings;
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) capturedWarnings << message;
+}
+}  // namespace
+
+TEST_F(SettingsTest, UnwritableSettingsFolderWarnsOnceAndGoesOn) {
+    // A file where the settings folder belongs makes the file unwritable, even for root.
+    const QString folder = QFileInfo(Settings().filePath()).path();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    capturedWarnings.clear();
+    const auto previous = qInstallMessageHandler(captureWarning);
+    Settings settings;
+    settings.setInteger(keys::ModelIndex, 2);
+    settings.setInteger(keys::ModelIndex, 3);
+    qInstallMessageHandler(previous);
+    QFile::remove(folder);
+
+    EXPECT_EQ(capturedWarnings.filter("Cannot write the settings file").size(), 1);
+    EXPECT_EQ(settings.integerForKey(keys::ModelIndex), 3);  // kept for this run
 }

@@ -22,8 +22,10 @@ IsolatedHome::IsolatedHome() {
         QDir().mkpath(path);
         qputenv(folder.variable, QFile::encodeName(path));
     }
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
+    // Nor the user's session bus: desktop preferences and secrets stay out of tests.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QFile::setPermissions(root + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace quippa::test
