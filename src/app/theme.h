@@ -1,11 +1,10 @@
 #pragma once
 
+#include "appearance.h"
+
 class QWidget;
 
 namespace quippa {
-
-// The look a panel or alert adopts: None leaves the widget as it is.
-enum class Appearance { None, Light, Dark };
 
 // quippaThemeType 0 follows the desktop, 1 is dark, 2 is light; other values
 // give no appearance.
