@@ -1,22 +1,43 @@
 #include "app_delegate.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "chat_client.h"
+#include "chat_controller.h"
 #include "color_scheme_portal.h"
-#include "fallback_window.h"
+#include "key_store.h"
+#include "settings.h"
 #include "text_utilities.h"
+#include "welcome_panel.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
 
 namespace quippa {
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+namespace {
+
+// The stored shortcut as the menu shows it: Command is Ctrl, Control is Super.
+QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
+    if (!shortcut.isSet()) return {};
+    QKeyCombination combination(static_cast<Qt::Key>(shortcut.keyCode));
+    Qt::KeyboardModifiers modifiers;
+    if (shortcut.modifierFlags & modifier::Shift) modifiers |= Qt::ShiftModifier;
+    if (shortcut.modifierFlags & modifier::Control) modifiers |= Qt::MetaModifier;
+    if (shortcut.modifierFlags & modifier::Option) modifiers |= Qt::AltModifier;
+    if (shortcut.modifierFlags & modifier::Command) modifiers |= Qt::ControlModifier;
+    return QKeySequence(QKeyCombination(modifiers, combination.key()));
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_keyStore(new KeyStore(this)) {}
 
 AppDelegate::~AppDelegate() {
-    delete m_fallbackWindow;
+    delete m_welcomePanel;
     delete m_statusMenu;
 }
 
@@ -24,8 +45,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     ColorSchemePortal::watch();
     applicationSupportDirectory();  // creates the data folder, or says why it cannot
 
+    ChatGPT& chat = ChatGPT::sharedInstance();
+    chat.client().setKeyStore(m_keyStore);
+    connect(&chat, &ChatGPT::preferencesRequested, this, &AppDelegate::showPreferences);
+    m_keyStore->load([this] {
+        if (!ChatGPT::sharedInstance().client().currentEndpoint().hasAcceptableKey())
+            showWelcome();
+    });
+
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCInfo(lcApp) << "This desktop has no system tray; Quippa shows a window instead.";
+        qCInfo(lcApp) << "This desktop has no system tray; Quippa shows its panel instead.";
         showChatGPTPanel();
         return;
     }
@@ -35,11 +64,19 @@ void AppDelegate::applicationDidFinishLaunching() {
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
     menuWillOpen(m_statusMenu);
     m_statusItem->setContextMenu(m_statusMenu);
+    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) showChatGPTPanel();
+            });
     m_statusItem->show();
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
     menu->clear();
+    QAction* chat = menu->addAction(QStringLiteral("ChatGPT"), this, &AppDelegate::showChatGPTPanel);
+    chat->setShortcut(keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut)));
+    chat->setShortcutVisibleInContextMenu(true);
+    menu->addSeparator();
     menu->addAction(tr("Quit"), qApp, &QApplication::quit);
 }
 
@@ -47,11 +84,24 @@ void AppDelegate::handleCommand(const QStringList& command) {
     if (command.isEmpty() || command.constFirst() == u"show") showChatGPTPanel();
 }
 
-void AppDelegate::showChatGPTPanel() {
-    if (!m_fallbackWindow) m_fallbackWindow = new FallbackWindow(m_statusItem != nullptr);
-    m_fallbackWindow->show();
-    m_fallbackWindow->raise();
-    m_fallbackWindow->activateWindow();
+void AppDelegate::showChatGPTPanel() { ChatGPT::sharedInstance().orderFrontChatGPTPanel(); }
+
+void AppDelegate::close() { ChatGPT::sharedInstance().orderOutChatGPTPanel(); }
+
+void AppDelegate::showPreferences() {
+    qCInfo(lcApp) << "The preferences panel is not part of this version yet.";
 }
+
+void AppDelegate::showWelcome() {
+    if (!m_welcomePanel) {
+        m_welcomePanel = new WelcomePanel();
+        connect(m_welcomePanel, &WelcomePanel::apiKeyEntered, this, &AppDelegate::storeAPIKey);
+    }
+    m_welcomePanel->show();
+    m_welcomePanel->raise();
+    m_welcomePanel->activateWindow();
+}
+
+void AppDelegate::storeAPIKey(const QString& key) { m_keyStore->saveKey(key); }
 
 }  // namespace quippa

@@ -9,7 +9,8 @@ class QSystemTrayIcon;
 
 namespace quippa {
 
-class FallbackWindow;
+class KeyStore;
+class WelcomePanel;
 
 // Starts Quippa as a tray application and answers what the tray menu and
 // other starts of the program ask for.
@@ -24,14 +25,21 @@ public:
     void menuWillOpen(QMenu* menu);
     // A command forwarded by another start of `quippa`.
     void handleCommand(const QStringList& command);
+
     void showChatGPTPanel();
+    void close();
+    void showPreferences();
+    void showWelcome();
 
     bool hasTrayIcon() const { return m_statusItem != nullptr; }
 
 private:
+    void storeAPIKey(const QString& key);
+
+    KeyStore* m_keyStore = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     QMenu* m_statusMenu = nullptr;
-    QPointer<FallbackWindow> m_fallbackWindow;
+    QPointer<WelcomePanel> m_welcomePanel;
 };
 
 }  // namespace quippa

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+
+#include "appearance.h"
+#include "response_page.h"
+
+namespace quippa {
+
+class ChatClient;
+class ChatGPTPanel;
+class SoundPlayer;
+
+// The chat controller: owns the chat panel (made on first use) and the chat
+// client, and turns what the client reports into what the panel shows.
+class ChatGPT : public QObject {
+    Q_OBJECT
+public:
+    // What the Abort/Speech button offers, by the image it shows.
+    enum class AbortRole { Hidden, Abort, SpeechStart, SpeechStop };
+
+    explicit ChatGPT(QObject* parent = nullptr);
+    ~ChatGPT() override;
+
+    // The one controller of the running program.
+    static ChatGPT& sharedInstance();
+
+    ChatGPTPanel* chatGPTPanel();
+    ChatClient& client() { return *m_client; }
+
+    void orderFrontChatGPTPanel();
+    void orderOutChatGPTPanel();
+
+    void submitButtonClicked();
+    void startWaitIndicator();
+    void stopWaitIndicator();
+    // Without Option (Alt) the context and the answer go too; with it, only the prompt.
+    void clearPromptClicked(bool optionHeld);
+    void clearResult();
+    void titleBarClicked();
+    void gtpModelDidChanged();
+    void gptThemeDidChanged();
+    void gptFontDidChanged();
+    void soundButtonClicked();
+    void helpButtonClicked();
+    void gearButtonClicked();
+    void abortSsessionClicked();
+
+    void showAlert(const QString& text);
+    void showInfoAlert(const QString& text);
+
+    void redrawAssistantView();
+    void clearAssistantView();
+
+    // The page style now: the panel's appearance (or the desktop's) and the chat font.
+    PageStyle pageStyle() const;
+    AbortRole abortRole() const { return m_abortRole; }
+    const SoundPlayer& sounds() const { return *m_sounds; }
+    const QFont& gptFont() const { return m_gptFont; }
+
+Q_SIGNALS:
+    void preferencesRequested();
+
+private:
+    void loadUI();
+    void connectClient();
+    void onAnswerCleared();
+    void setAbortRole(AbortRole role);
+    void replacePromptText(const QString& text);
+    void drawHTML(const QString& page);
+
+    ChatClient* m_client = nullptr;
+    SoundPlayer* m_sounds = nullptr;
+    QPointer<ChatGPTPanel> m_panel;
+    QFont m_gptFont;
+    Appearance m_panelAppearance = Appearance::None;
+    AbortRole m_abortRole = AbortRole::Hidden;
+};
+
+}  // namespace quippa

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineView;
+
+namespace quippa {
+
+// Shows the answer page. Each draw replaces the document body by script and
+// scrolls to the end. Draws that arrive while one is still running are merged
+// into one later draw of the newest page, so a fast stream never piles up
+// scripts; the last page drawn is always the newest.
+class ResponseView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResponseView(QWidget* parent = nullptr);
+
+    void drawHTML(const QString& page);
+    // The colour shown behind the page while it loads, so a dark panel never
+    // flashes white.
+    void setBackgroundColor(const QColor& color);
+
+    // Runs a script in the page and hands its result back (tests read the page so).
+    void evaluate(const QString& script, const std::function<void(const QVariant&)>& done);
+
+    bool isDrawing() const { return m_drawing; }
+
+Q_SIGNALS:
+    // The newest page requested so far is in the body.
+    void drawn();
+
+private:
+    void startDraw();
+    void scrollToBottom();
+
+    QWebEngineView* m_web = nullptr;
+    bool m_loaded = false;
+    bool m_drawing = false;
+    QString m_pendingPage;
+    bool m_hasPending = false;
+};
+
+}  // namespace quippa

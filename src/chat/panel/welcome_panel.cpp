@@ -1,0 +1,55 @@
+#include "welcome_panel.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quippa {
+
+WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+    setWindowTitle(tr("Welcome to Quippa"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* intro = new QLabel(
+        tr("<p><b>Welcome to Quippa.</b></p>"
+           "<p>To chat with OpenAI's models, enter your OpenAI API key. It is kept in your "
+           "desktop's keyring when one runs, otherwise in Quippa's settings file, readable by "
+           "you only.</p>"),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    welcomeAPI_KEY = new QLineEdit(this);
+    welcomeAPI_KEY->setPlaceholderText(tr("sk-..."));
+    welcomeAPI_KEY->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    connect(welcomeAPI_KEY, &QLineEdit::returnPressed, this, &WelcomePanel::welcomeOKClicked);
+    layout->addWidget(welcomeAPI_KEY);
+
+    auto* local = new QLabel(
+        tr("<p>Using a local or self-hosted OpenAI-compatible server instead? Start Quippa with "
+           "<code>OPENAI_BASE_URL</code> set to its address, for example "
+           "<code>OPENAI_BASE_URL=http://127.0.0.1:8080/v1 quippa</code>; such servers usually "
+           "need no key (<code>OPENAI_API_KEY</code> gives one when they do).</p>"),
+        this);
+    local->setWordWrap(true);
+    local->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(local);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &WelcomePanel::welcomeOKClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
+    layout->addWidget(buttons);
+    setMinimumWidth(440);
+}
+
+void WelcomePanel::welcomeAPIChanged() { Q_EMIT apiKeyEntered(welcomeAPI_KEY->text().trimmed()); }
+
+void WelcomePanel::welcomeOKClicked() {
+    welcomeAPIChanged();
+    hide();
+}
+
+}  // namespace quippa
