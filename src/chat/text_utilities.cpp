@@ -43,9 +43,7 @@ bool isWhiteSpace(char32_t c) {
     return c == '\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-bool isLineBreak(char32_t c) {
-    return c == '\n' || c == '\r';
-}
+bool isLineBreak(char32_t c) { return c == '\n' || c == '\r'; }
 
 // Walks the text by code point; a character that would not fit whole ends the
 // walk, so a surrogate pair is never cut in half.
