@@ -1,0 +1,37 @@
+#include "api_endpoint.h"
+
+#include "settings.h"
+
+namespace quippa {
+
+QString ApiEndpoint::configuredBaseURL() {
+    const QString fromEnvironment = qEnvironmentVariable("OPENAI_BASE_URL").trimmed();
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    return Settings().stringForKey(keys::APIBaseURL).trimmed();
+}
+
+QUrl ApiEndpoint::parseBaseURL(const QString& text) {
+    QString trimmed = text.trimmed();
+    while (trimmed.endsWith(u'/')) trimmed.chop(1);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool ApiEndpoint::usesDefaultBaseURL() const {
+    return baseURL == parseBaseURL(defaultBaseURL());
+}
+
+bool ApiEndpoint::hasAcceptableKey() const {
+    return !usesDefaultBaseURL() || isUsableAPIKey(apiKey);
+}
+
+QUrl ApiEndpoint::urlForPath(const QString& path) const {
+    QUrl url = baseURL;
+    url.setPath(url.path() + path);
+    return url;
+}
+
+}  // namespace quippa

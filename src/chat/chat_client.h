@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+
+#include "api_endpoint.h"
+#include "conversation_context.h"
+#include "streamed_answer.h"
+
+namespace quippa {
+
+class KeyStore;
+
+// Sends prompts to a chat-completions service, one request at a time, and
+// tells its owner by signals everything the chat panel shows: labels, the
+// answer text and when to redraw it, the end of the wait, and which sound to
+// play. It owns the answer text and the conversation context.
+class ChatClient : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Whole, Streamed };
+    enum class Sound { Success, Failure };
+
+    // One request, with everything the settings would otherwise decide.
+    struct Ask {
+        ApiEndpoint endpoint;
+        QString model;
+        QString prompt;
+        float temperature = 0.7f;
+        Mode mode = Mode::Streamed;
+    };
+
+    explicit ChatClient(QObject* parent = nullptr);
+    ~ChatClient() override;
+
+    // Where the key comes from when the settings decide the endpoint; without
+    // one, the environment and then the settings file.
+    void setKeyStore(const KeyStore* keyStore) { m_keyStore = keyStore; }
+
+    // A request that receives nothing for this long fails (default 60 s).
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+
+    // The prompt recorded with a streamed answer when it completes (the panel
+    // passes its prompt view's text at that moment); by default the prompt sent.
+    void setPromptSource(std::function<QString()> source) { m_promptSource = std::move(source); }
+
+    // The panel's send action: ignores prompts of fewer than 2 characters
+    // (returns false); shows the prompt's token count, starts the wait, asks
+    // in the mode of the QuippaResponseType setting and clears the view.
+    // Temperature by segment: 0 → 0.2, 2 → 1.0, anything else → 0.7.
+    bool submitButtonClicked(const QString& prompt, int temperatureSegment);
+
+    // Whole answer / streamed answer, with the endpoint and model of the
+    // settings. The max-token count is not sent.
+    void askChatGPT(const QString& prompt, float temperature, int maxTokens);
+    void askChatGPTSSE(const QString& prompt, float temperature, int maxTokens);
+
+    // Starts a request; a request still running is dropped without a word.
+    void ask(const Ask& request);
+
+    // Cancels the running request; it ends as failed with the text so far kept.
+    void abort();
+
+    // Empties the answer and the view (the response label too).
+    void clearAssistantView();
+
+    bool isRunning() const { return m_reply != nullptr; }
+    const QString& messageContent() const { return m_messageContent; }
+    const QString& responseID() const { return m_responseID; }
+    ConversationContext& context() { return m_context; }
+    const ConversationContext& context() const { return m_context; }
+
+    // The endpoint the settings, the environment and the key store give now.
+    ApiEndpoint currentEndpoint() const;
+
+    static float temperatureForSegment(int segment);
+    static int maxTokensForPrompt(const QString& prompt);
+
+Q_SIGNALS:
+    void promptInfoChanged(const QString& text);
+    void responseInfoChanged(const QString& text);
+    void waitIndicatorStarted();
+    void waitIndicatorStopped();
+    void answerCleared();
+    void answerPieceAppended(const QString& piece);        // messageContent has grown by `piece`
+    void redrawRequested();                                // draw messageContent
+    void soundRequested(quippa::ChatClient::Sound sound);  // only when not muted
+    // No usable key for the hosted service: show this warning and open the preferences.
+    void apiKeyRejected(const QString& message);
+    // A completed exchange, already in the context; the library records it.
+    void historyAppended(const QString& prompt, const QString& response);
+    void requestFinished(bool succeeded);
+
+private:
+    void onReadyRead();
+    void onFinished();
+    void takeStreamHead();
+    void finishWhole();
+    void finishStream();
+    void completeStream();
+    void fail(const QString& text, bool clearView);
+    void succeed(const QString& prompt, const QString& label);
+    void playSound(Sound sound);
+    QString transportErrorText() const;
+    void dropReply();
+
+    QNetworkAccessManager m_network;
+    QPointer<QNetworkReply> m_reply;
+    const KeyStore* m_keyStore = nullptr;
+    std::chrono::milliseconds m_transferTimeout{60000};
+    std::function<QString()> m_promptSource;
+
+    ConversationContext m_context;
+    QString m_messageContent;
+    QString m_responseID;
+
+    // The request in flight.
+    Mode m_mode = Mode::Streamed;
+    QString m_prompt;
+    bool m_headTaken = false;
+    bool m_refused = false;
+    bool m_aborted = false;
+    int m_status = 0;
+    QByteArray m_errorBody;
+    StreamedAnswer m_stream;
+};
+
+}  // namespace quippa

@@ -1,0 +1,91 @@
+#include "key_store.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QTimer>
+#include <memory>
+
+#include "chat_log.h"
+#include "settings.h"
+
+namespace quippa {
+
+namespace {
+
+const QString ServiceName = QStringLiteral("Quippa");
+
+// Runs `finish` once: either with the job's end or after the time-out; a job
+// that answers late is ignored (it deletes itself when it ends).
+void runWithTimeout(QKeychain::Job* job, std::chrono::milliseconds timeout, QObject* context,
+                    std::function<void(QKeychain::Job*)> finish) {
+    auto pending = std::make_shared<std::function<void(QKeychain::Job*)>>(std::move(finish));
+    auto timer = new QTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(job, &QKeychain::Job::finished, context, [pending, timer](QKeychain::Job* j) {
+        timer->deleteLater();
+        if (*pending) std::exchange(*pending, {})(j);
+    });
+    QObject::connect(timer, &QTimer::timeout, context, [pending, timer] {
+        timer->deleteLater();
+        qCInfo(lcChat) << "The Secret Service did not answer in time; not using it";
+        if (*pending) std::exchange(*pending, {})(nullptr);
+    });
+    job->setAutoDelete(true);
+    timer->start(timeout);
+    job->start();
+}
+
+}  // namespace
+
+KeyStore::KeyStore(QObject* parent) : QObject(parent) {}
+
+void KeyStore::load(std::function<void()> done) {
+    if (!qEnvironmentVariableIsEmpty("OPENAI_API_KEY")) {
+        if (done) done();
+        return;
+    }
+    auto job = new QKeychain::ReadPasswordJob(ServiceName);
+    job->setKey(QString::fromLatin1(keys::APIKey));
+    job->setInsecureFallback(false);
+    runWithTimeout(job, m_timeout, this, [this, done](QKeychain::Job* finished) {
+        auto read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+        if (read && read->error() == QKeychain::NoError)
+            m_secret = read->textData();
+        else if (read && read->error() != QKeychain::EntryNotFound)
+            qCInfo(lcChat) << "Secret Service not used:" << read->errorString();
+        if (done) done();
+    });
+}
+
+QString KeyStore::apiKey() const {
+    if (qEnvironmentVariableIsEmpty("OPENAI_API_KEY") && m_secret && !m_secret->isEmpty())
+        return *m_secret;
+    return keyWithoutSecretService();
+}
+
+QString KeyStore::keyWithoutSecretService() {
+    if (!qEnvironmentVariableIsEmpty("OPENAI_API_KEY"))
+        return qEnvironmentVariable("OPENAI_API_KEY");
+    return Settings().stringForKey(keys::APIKey);
+}
+
+void KeyStore::saveKey(const QString& key, std::function<void(bool)> done) {
+    auto job = new QKeychain::WritePasswordJob(ServiceName);
+    job->setKey(QString::fromLatin1(keys::APIKey));
+    job->setTextData(key);
+    job->setInsecureFallback(false);
+    runWithTimeout(job, m_timeout, this, [this, key, done](QKeychain::Job* finished) {
+        const bool stored = finished && finished->error() == QKeychain::NoError;
+        Settings settings;
+        if (stored) {
+            m_secret = key;
+            // The file copy would outlive a key changed in the Secret Service.
+            settings.removeObjectForKey(QString::fromLatin1(keys::APIKey));
+        } else {
+            settings.setString(QString::fromLatin1(keys::APIKey), key);
+        }
+        if (done) done(stored);
+    });
+}
+
+}  // namespace quippa

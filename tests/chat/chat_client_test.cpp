@@ -1,0 +1,381 @@
+#include "chat_client.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "chat_client_probe.h"
+#include "fake_chat_server.h"
+#include "settings.h"
+#include "text_utilities.h"
+
+using namespace quippa;
+using namespace quippa::test;
+using Ending = ScriptedReply::Ending;
+
+namespace {
+
+const QString TestKey = QStringLiteral("sk-test-0123456789");
+
+QJsonObject bodyOf(const RecordedRequest& request) {
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+QStringList memberNames(const QJsonObject& object) {
+    QStringList names = object.keys();
+    names.sort();
+    return names;
+}
+
+class ChatClientTest : public testing::Test {
+protected:
+    void SetUp() override {
+        qunsetenv("OPENAI_BASE_URL");
+        qunsetenv("OPENAI_API_KEY");
+        Settings().setBool(keys::Sound, false);  // sounds on, so they can be counted
+    }
+    void TearDown() override {
+        Settings settings;
+        for (const char* key : {keys::Sound, keys::ResponseType, keys::APIBaseURL, keys::APIKey})
+            settings.removeObjectForKey(key);
+    }
+
+    ChatClient::Ask ask(const QString& prompt, ChatClient::Mode mode, float temperature = 0.7f) {
+        return {
+            {QUrl(server.baseURL()), TestKey}, QStringLiteral("gpt-4o"), prompt, temperature, mode};
+    }
+
+    // Runs one request against the scripted reply.
+    void run(const ScriptedReply& reply, const ChatClient::Ask& request) {
+        server.setReply(reply);
+        client.ask(request);
+        ASSERT_TRUE(probe.waitForEnd());
+    }
+
+    FakeChatServer server;
+    ChatClient client;
+    ChatClientProbe probe{client};
+};
+
+TEST_F(ChatClientTest, WholeAnswerRequestAndReport) {
+    run({.pieces = {wholeAnswerBody("Hi **there**", 12)}},
+        ask("Say hi", ChatClient::Mode::Whole, 0.2f));
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest& request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/chat/completions");
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.headers.value("authorization"), "Bearer " + TestKey.toUtf8());
+    const QJsonObject body = bodyOf(request);
+    EXPECT_EQ(memberNames(body), QStringList({"messages", "model", "temperature"}));
+    EXPECT_EQ(body["model"].toString(), "gpt-4o");
+    EXPECT_EQ(static_cast<float>(body["temperature"].toDouble()), 0.2f);
+    EXPECT_TRUE(request.body.contains("\"temperature\":0.2"));
+    EXPECT_EQ(body["messages"].toArray(),
+              QJsonArray({QJsonObject{{"role", "user"}, {"content", "Say hi"}}}));
+
+    EXPECT_EQ(client.messageContent(), "Hi **there**");
+    EXPECT_EQ(client.responseID(), "chatcmpl-7");
+    EXPECT_EQ(probe.log,
+              QStringList({"label:", "clear", "piece:Hi **there**", "redraw", "label:tokens: 12",
+                           "stop", "sound:success", "history:Say hi|Hi **there**", "finished:ok"}));
+    EXPECT_EQ(client.context().messages(),
+              QList<ChatMessage>({{"user", "Say hi"}, {"assistant", "Hi **there**"}}));
+}
+
+TEST_F(ChatClientTest, WholeAnswerWithoutStringContentShowsEmptyAnswer) {
+    for (const QJsonValue& content :
+         {QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Undefined), QJsonValue(42)}) {
+        probe.reset();
+        run({.pieces = {wholeAnswerBody(content, 0)}}, ask("Hello", ChatClient::Mode::Whole));
+        EXPECT_EQ(probe.succeeded, true);
+        EXPECT_EQ(client.messageContent(), "");
+        EXPECT_EQ(probe.labels.last(), "tokens: 0");
+    }
+}
+
+TEST_F(ChatClientTest, WholeAnswerErrorStatusShowsCodeAndServiceMessage) {
+    struct Case {
+        int status;
+        QByteArray body;
+        QString label;
+    };
+    const Case cases[] = {
+        {401, errorBody("Incorrect API key provided: sk-abc."),
+         "** error code 401: Incorrect API key provided: sk-abc."},
+        {429, errorBody("Rate limit reached"), "** error code 429: Rate limit reached"},
+        {500, "<html>upstream failure</html>", "** error code 500"},
+    };
+    for (const Case& c : cases) {
+        ChatClient fresh;
+        ChatClientProbe freshProbe(fresh);
+        server.setReply({.status = c.status, .pieces = {c.body}});
+        fresh.ask(ask("Hello", ChatClient::Mode::Whole));
+        ASSERT_TRUE(freshProbe.waitForEnd());
+        EXPECT_EQ(freshProbe.labels.last(), c.label);
+        EXPECT_EQ(freshProbe.succeeded, false);
+        EXPECT_EQ(freshProbe.failureSounds, 1);
+        EXPECT_EQ(freshProbe.histories, 0);
+        EXPECT_TRUE(fresh.context().messages().isEmpty());
+        EXPECT_TRUE(freshProbe.log.contains("stop"));
+    }
+}
+
+TEST_F(ChatClientTest, StreamedAnswerGrowsPieceByPiece) {
+    run({.contentType = "text/event-stream", .pieces = {streamOf({"Hel", "lo", "!"})}},
+        ask("Greet me", ChatClient::Mode::Streamed));
+
+    const QJsonObject body = bodyOf(server.requests().front());
+    EXPECT_EQ(memberNames(body), QStringList({"messages", "model", "stream", "temperature"}));
+    EXPECT_EQ(body["stream"], QJsonValue(true));
+    EXPECT_EQ(client.messageContent(), "Hello!");
+    EXPECT_EQ(client.responseID(), "chatcmpl-42");
+    const QString tokens = QStringLiteral("tokens: %1").arg(tokenCount("Hello!"));
+    EXPECT_EQ(probe.log, QStringList({"label:", "clear", "piece:Hel", "redraw", "piece:lo",
+                                      "redraw", "piece:!", "redraw", "label:" + tokens, "stop",
+                                      "sound:success", "history:Greet me|Hello!", "finished:ok"}));
+}
+
+// The stream's bytes cut at chosen places, each part sent by itself.
+TEST_F(ChatClientTest, StreamSplitAnywhereLosesNothing) {
+    const QString expected = QString::fromUtf8("caf\u00e9 \u20ac5 \U0001F600 \"q\" \\ end");
+    const QByteArray stream = roleEvent() + chunkEvent(QString::fromUtf8("caf\u00e9 ")) +
+                              chunkEvent(QString::fromUtf8("\u20ac5 \U0001F600")) +
+                              chunkEvent(" \"q\" \\ end") + finishEvent() + doneEvent();
+    struct Split {
+        const char* name;
+        QByteArray marker;  // cut after the first occurrence of marker, plus offset
+        int offset;
+    };
+    const Split splits[] = {
+        {"inside the data prefix", "da", 0},
+        {"between the two line feeds", "}\n", 0},
+        {"inside the content key", "\"cont", 0},
+        {"inside a JSON string", "caf", 0},
+        {"inside a 2-byte character", "caf\xc3", 0},
+        {"inside a 3-byte character", "\xe2\x82", 0},
+        {"inside a 4-byte character", "\xf0\x9f\x98", 0},
+        {"inside an escape", "\\\"", -1},
+        {"inside the end marker", "[DO", 0},
+        {"one byte before the end", "[DONE]\n", 0},
+    };
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.name);
+        const qsizetype found = stream.indexOf(split.marker);
+        ASSERT_GE(found, 0);
+        const qsizetype at = found + split.marker.size() + split.offset;
+        ChatClient fresh;
+        ChatClientProbe freshProbe(fresh);
+        server.setReply(
+            {.contentType = "text/event-stream", .pieces = {stream.left(at), stream.mid(at)}});
+        fresh.ask(ask("Split", ChatClient::Mode::Streamed));
+        ASSERT_TRUE(freshProbe.waitForEnd());
+        EXPECT_EQ(fresh.messageContent(), expected);
+        EXPECT_EQ(freshProbe.succeeded, true);
+    }
+    // And in pieces of three bytes: every kind of cut at once.
+    QList<QByteArray> tiny;
+    for (qsizetype i = 0; i < stream.size(); i += 3) tiny << stream.mid(i, 3);
+    run({.contentType = "text/event-stream", .pieces = tiny},
+        ask("Tiny", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.messageContent(), expected);
+    EXPECT_EQ(probe.succeeded, true);
+}
+
+TEST_F(ChatClientTest, StreamDecodesEveryJsonEscape) {
+    const QByteArray raw =
+        "data: {\"id\":\"x\",\"choices\":[{\"index\":0,\"delta\":{\"content\":"
+        "\"a\\nb \\\"c\\\" d\\\\e \\tf \\/g \\u00e9 \\ud83d\\ude00\"}}]}\n\n";
+    run({.contentType = "text/event-stream", .pieces = {raw + doneEvent()}},
+        ask("Escapes", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.messageContent(),
+              QString::fromUtf8("a\nb \"c\" d\\e \tf /g \u00e9 \U0001F600"));
+}
+
+TEST_F(ChatClientTest, EndMarkerCountsOnlyAsWholeEvent) {
+    const QByteArray stream = chunkEvent("one") + "data: [DONE] later\n\n" + chunkEvent(" two");
+    run({.contentType = "text/event-stream", .pieces = {stream}},
+        ask("Marker", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.messageContent(), "one two");
+    EXPECT_EQ(probe.succeeded, false);  // the stream never really ended
+}
+
+TEST_F(ChatClientTest, RefusedStreamShowsStatusAndMessageWithOneFailureSound) {
+    run({.status = 401, .pieces = {errorBody("Incorrect API key provided: sk-abc.")}},
+        ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(probe.labels.last(),
+              "** connection failed ** 401: Incorrect API key provided: sk-abc.");
+    EXPECT_EQ(probe.failureSounds, 1);
+    EXPECT_EQ(probe.successSounds, 0);
+    EXPECT_EQ(probe.log.count("stop"), 1);
+    EXPECT_TRUE(client.context().messages().isEmpty());
+}
+
+TEST_F(ChatClientTest, StreamWithoutEndMarkerKeepsTextAndSaysSo) {
+    run({.contentType = "text/event-stream",
+         .pieces = {roleEvent() + chunkEvent("Hel"), chunkEvent("lo")}},
+        ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.messageContent(), "Hello");
+    EXPECT_EQ(probe.labels.last(), "** the answer ended early");
+    EXPECT_EQ(probe.succeeded, false);
+    EXPECT_EQ(probe.failureSounds, 1);
+    EXPECT_EQ(probe.histories, 0);
+    EXPECT_TRUE(client.context().messages().isEmpty());
+}
+
+TEST_F(ChatClientTest, DroppedConnectionEndsWithItsDescription) {
+    for (const ChatClient::Mode mode : {ChatClient::Mode::Streamed, ChatClient::Mode::Whole}) {
+        ChatClient fresh;
+        ChatClientProbe freshProbe(fresh);
+        server.setReply({.contentType = "text/event-stream",
+                         .pieces = {roleEvent() + chunkEvent("partial")},
+                         .ending = Ending::DropConnection});
+        fresh.ask(ask("Hello", mode));
+        ASSERT_TRUE(freshProbe.waitForEnd());
+        EXPECT_EQ(freshProbe.succeeded, false);
+        EXPECT_FALSE(freshProbe.labels.last().isEmpty());
+        EXPECT_EQ(freshProbe.failureSounds, 1);
+        EXPECT_EQ(freshProbe.log.count("stop"), 1);
+        // A stream keeps what arrived; a whole answer has nothing to keep.
+        EXPECT_EQ(fresh.messageContent(), mode == ChatClient::Mode::Streamed ? "partial" : "");
+    }
+}
+
+TEST_F(ChatClientTest, SilentServerTimesOut) {
+    client.setTransferTimeout(std::chrono::milliseconds(300));
+    for (const ChatClient::Mode mode : {ChatClient::Mode::Streamed, ChatClient::Mode::Whole}) {
+        ChatClientProbe freshProbe(client);
+        server.setReply({.ending = Ending::NeverAnswer});
+        client.ask(ask("Anyone?", mode));
+        ASSERT_TRUE(freshProbe.waitForEnd());
+        EXPECT_EQ(freshProbe.labels.last(), "The request timed out.");
+        EXPECT_EQ(freshProbe.failureSounds, 1);
+        EXPECT_TRUE(freshProbe.log.contains("stop"));
+    }
+}
+
+TEST_F(ChatClientTest, UnreachableServerEndsWithItsDescription) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/v1").arg(closed.serverPort()));
+    closed.close();
+    client.ask({{url, {}}, "m", "Hello", 0.7f, ChatClient::Mode::Streamed});
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(probe.labels.last(), "Connection refused");
+    EXPECT_EQ(probe.failureSounds, 1);
+}
+
+TEST_F(ChatClientTest, AbortKeepsTextSoFar) {
+    server.setReply({.contentType = "text/event-stream",
+                     .pieces = {roleEvent() + chunkEvent("So far")},
+                     .holdAfterPieces = true});
+    client.ask(ask("Long answer", ChatClient::Mode::Streamed));
+    ASSERT_TRUE(probe.waitForAnswer(6));
+    client.abort();
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(client.messageContent(), "So far");
+    EXPECT_EQ(probe.labels.last(), "Operation canceled");
+    EXPECT_EQ(probe.failureSounds, 1);
+    EXPECT_EQ(probe.histories, 0);
+}
+
+TEST_F(ChatClientTest, ServiceErrorEventEndsTheStream) {
+    run({.contentType = "text/event-stream",
+         .pieces = {chunkEvent("Half") + "data: " + errorBody("The server is overloaded.") +
+                    "\n\n"},
+         .holdAfterPieces = true},
+        ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.messageContent(), "Half");
+    EXPECT_EQ(probe.labels.last(), "** error: The server is overloaded.");
+    EXPECT_EQ(probe.succeeded, false);
+}
+
+TEST_F(ChatClientTest, NextRequestCarriesTheContext) {
+    const QString prompt(10, u'p');
+    const QString answer(40, u'a');
+    run({.pieces = {wholeAnswerBody(answer, 40)}}, ask(prompt, ChatClient::Mode::Whole));
+    client.clearAssistantView();  // the live answer goes; the context keeps its copy
+    probe.reset();
+    run({.contentType = "text/event-stream", .pieces = {streamOf({"ok"})}},
+        ask("next", ChatClient::Mode::Streamed));
+    EXPECT_EQ(bodyOf(server.requests().last())["messages"].toArray(),
+              QJsonArray({QJsonObject{{"role", "user"}, {"content", prompt}},
+                          QJsonObject{{"role", "assistant"}, {"content", answer}},
+                          QJsonObject{{"role", "user"}, {"content", "next"}}}));
+}
+
+TEST_F(ChatClientTest, StreamRecordsThePromptSourceAtTheEnd) {
+    client.setPromptSource([] { return QStringLiteral("edited meanwhile"); });
+    run({.contentType = "text/event-stream", .pieces = {streamOf({"Yes"})}},
+        ask("original", ChatClient::Mode::Streamed));
+    EXPECT_EQ(client.context().messages().front().content, "edited meanwhile");
+}
+
+TEST_F(ChatClientTest, MutedClientPlaysNoSound) {
+    Settings().setBool(keys::Sound, true);
+    run({.contentType = "text/event-stream", .pieces = {streamOf({"Yes"})}},
+        ask("Hello", ChatClient::Mode::Streamed));
+    run({.status = 500, .pieces = {"{}"}}, ask("Hello", ChatClient::Mode::Whole));
+    EXPECT_EQ(probe.successSounds + probe.failureSounds, 0);
+}
+
+TEST_F(ChatClientTest, LocalServerNeedsNoKey) {
+    run({.pieces = {wholeAnswerBody("fine", 1)}},
+        {{QUrl(server.baseURL()), {}}, "llama", "Hello", 0.7f, ChatClient::Mode::Whole});
+    EXPECT_FALSE(server.requests().front().headers.contains("authorization"));
+    EXPECT_EQ(probe.succeeded, true);
+}
+
+TEST_F(ChatClientTest, HostedServiceRefusesShortKeyWithoutTraffic) {
+    client.ask({{QUrl(ApiEndpoint::defaultBaseURL()), "123456789"},
+                "gpt-4o",
+                "Hello",
+                0.7f,
+                ChatClient::Mode::Streamed});
+    EXPECT_EQ(probe.log, QStringList({"alert:Wrong ChatGPT API_KEY.", "stop"}));
+    EXPECT_FALSE(client.isRunning());
+}
+
+TEST_F(ChatClientTest, SubmitFollowsTheSettings) {
+    Settings settings;
+    settings.setString(keys::APIBaseURL, server.baseURL() + "/");
+    EXPECT_FALSE(client.submitButtonClicked("x", 1));
+    EXPECT_TRUE(probe.log.isEmpty());
+
+    settings.setInteger(keys::ResponseType, 1);
+    server.setReply({.pieces = {wholeAnswerBody("whole", 1)}});
+    ASSERT_TRUE(client.submitButtonClicked("Hi", 0));
+    EXPECT_EQ(probe.log.mid(0, 2),
+              QStringList({QStringLiteral("prompt:tokens: %1").arg(tokenCount("Hi")), "start"}));
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(client.messageContent(), "whole");
+    const QJsonObject body = bodyOf(server.requests().last());
+    EXPECT_FALSE(body.contains("stream"));
+    EXPECT_EQ(body["model"].toString(), "gpt-3.5-turbo");
+    EXPECT_EQ(static_cast<float>(body["temperature"].toDouble()), 0.2f);
+
+    settings.setInteger(keys::ResponseType, 2);  // anything but 1 streams
+    probe.reset();
+    server.setReply({.contentType = "text/event-stream", .pieces = {streamOf({"streamed"})}});
+    ASSERT_TRUE(client.submitButtonClicked("Hi", 2));
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(client.messageContent(), "streamed");
+    EXPECT_EQ(bodyOf(server.requests().last())["temperature"].toDouble(), 1.0);
+}
+
+TEST(ChatSubmission, TemperatureAndMaxTokens) {
+    EXPECT_EQ(ChatClient::temperatureForSegment(0), 0.2f);
+    EXPECT_EQ(ChatClient::temperatureForSegment(1), 0.7f);
+    EXPECT_EQ(ChatClient::temperatureForSegment(2), 1.0f);
+    EXPECT_EQ(ChatClient::temperatureForSegment(-1), 0.7f);
+    EXPECT_EQ(ChatClient::maxTokensForPrompt("short prompt"), 1024);
+    QString longPrompt;
+    for (int i = 0; i < 1500; ++i) longPrompt += QStringLiteral("word ");
+    EXPECT_EQ(ChatClient::maxTokensForPrompt(longPrompt), tokenCount(longPrompt));
+    EXPECT_GT(tokenCount(longPrompt), 1024);
+}
+
+}  // namespace
