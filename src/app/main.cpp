@@ -20,6 +20,8 @@ bool hasDisplay() {
 }
 
 int runTrayApplication(int argc, char** argv) {
+    // The answer view's web engine needs contexts shared before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quippa"));
     QApplication::setApplicationVersion(QStringLiteral(QUIPPA_VERSION));

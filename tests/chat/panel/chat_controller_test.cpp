@@ -1,0 +1,215 @@
+#include "chat_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "chat_client.h"
+#include "chat_panel.h"
+#include "fake_chat_server.h"
+#include "model_table.h"
+#include "response_view.h"
+#include "settings.h"
+#include "sound_player.h"
+#include "spinner.h"
+
+using namespace quippa;
+using quippa::test::FakeChatServer;
+using quippa::test::ScriptedReply;
+
+namespace {
+
+class ChatControllerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("OPENAI_BASE_URL", server.baseURL().toUtf8());
+        qunsetenv("OPENAI_API_KEY");
+        Settings().removeObjectForKey(keys::Sound);
+        Settings().removeObjectForKey(keys::ThemeType);
+        Settings().removeObjectForKey(keys::ModelIndex);
+        Settings().removeObjectForKey(keys::ResponseType);
+        server.setReply({200, "text/event-stream", {test::streamOf({"# Hi", "\n\nthere"})}});
+        panel = chat.chatGPTPanel();
+    }
+
+    void typePrompt(const QString& text) { panel->promptTextView->setPlainText(text); }
+
+    void sendAndWait() {
+        QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+        chat.submitButtonClicked();
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    double sentTemperature() const {
+        return QJsonDocument::fromJson(server.requests().last().body)
+            .object()
+            .value("temperature")
+            .toDouble();
+    }
+
+    FakeChatServer server;
+    ChatGPT chat;
+    ChatGPTPanel* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ChatControllerTest, APromptNeedsTwoCharacters) {
+    typePrompt("a");
+    chat.submitButtonClicked();
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(panel->promptInfoLabel->text().isEmpty());
+    EXPECT_TRUE(panel->submitButton->isEnabled());
+
+    typePrompt("ab");
+    sendAndWait();
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(panel->promptInfoLabel->text().startsWith("tokens: "));
+}
+
+TEST_F(ChatControllerTest, WaitIndicatorAndButtonsFollowTheRequest) {
+    EXPECT_TRUE(panel->abortButton->isHidden());
+    EXPECT_TRUE(panel->exportButton->isHidden());
+    typePrompt("Hello there");
+    QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+    chat.submitButtonClicked();
+    EXPECT_FALSE(panel->submitButton->isEnabled());
+    EXPECT_TRUE(panel->progressIndicator->isSpinning());
+    EXPECT_EQ(chat.abortRole(), ChatGPT::AbortRole::Abort);
+    EXPECT_EQ(panel->abortButton->text(), "Abort");
+    ASSERT_TRUE(finished.wait(10000));
+
+    EXPECT_TRUE(panel->submitButton->isEnabled());
+    EXPECT_FALSE(panel->progressIndicator->isSpinning());
+    EXPECT_EQ(chat.client().messageContent(), "# Hi\n\nthere");
+    EXPECT_FALSE(panel->exportButton->isHidden());
+    EXPECT_EQ(chat.abortRole(), ChatGPT::AbortRole::SpeechStart);
+    EXPECT_EQ(panel->abortButton->text(), "Speech");
+}
+
+TEST_F(ChatControllerTest, AFailedRequestWithoutAnswerHidesAbortAndExport) {
+    server.setReply({500, "application/json", {test::errorBody("The server is on fire")}});
+    typePrompt("Hello there");
+    sendAndWait();
+    EXPECT_TRUE(panel->abortButton->isHidden());
+    EXPECT_TRUE(panel->exportButton->isHidden());
+    EXPECT_TRUE(panel->responseInfoLabel->text().contains("The server is on fire"))
+        << panel->responseInfoLabel->text().toStdString();
+}
+
+TEST_F(ChatControllerTest, TheSelectedSegmentSetsTheTemperature) {
+    typePrompt("Hello there");
+    const struct {
+        int segment;
+        double temperature;
+    } cases[] = {{0, 0.2}, {1, 0.7}, {2, 1.0}, {-1, 0.7}};
+    for (const auto& c : cases) {
+        panel->temparatureControl->setExclusive(c.segment >= 0);
+        for (QAbstractButton* button : panel->temparatureControl->buttons())
+            button->setChecked(panel->temparatureControl->id(button) == c.segment);
+        sendAndWait();
+        EXPECT_NEAR(sentTemperature(), c.temperature, 1e-6) << c.segment;
+    }
+}
+
+TEST_F(ChatControllerTest, ClearWithAltKeepsAnswerAndContext) {
+    typePrompt("Hello there");
+    sendAndWait();
+    ASSERT_EQ(chat.client().context().messages().size(), 2);
+    Settings().setBool(keys::Sound, false);
+
+    chat.clearPromptClicked(true);
+    EXPECT_TRUE(panel->promptTextView->toPlainText().isEmpty());
+    EXPECT_EQ(chat.client().messageContent(), "# Hi\n\nthere");
+    EXPECT_EQ(chat.client().context().messages().size(), 2);
+    EXPECT_TRUE(chat.sounds().lastPlayed().isEmpty());
+    panel->promptTextView->undo();  // the clear is one undoable edit
+    EXPECT_EQ(panel->promptTextView->toPlainText(), "Hello there");
+
+    chat.clearPromptClicked(false);
+    EXPECT_TRUE(panel->promptTextView->toPlainText().isEmpty());
+    EXPECT_TRUE(chat.client().messageContent().isEmpty());
+    EXPECT_TRUE(chat.client().context().messages().isEmpty());
+    EXPECT_TRUE(panel->exportButton->isHidden());
+    EXPECT_TRUE(panel->abortButton->isHidden());
+    EXPECT_EQ(chat.sounds().lastPlayed(), "broom");
+}
+
+TEST_F(ChatControllerTest, ClearIsSilentWhenMuted) {
+    Settings().setBool(keys::Sound, true);
+    typePrompt("Hello");
+    chat.clearPromptClicked(false);
+    EXPECT_TRUE(chat.sounds().lastPlayed().isEmpty());
+}
+
+TEST_F(ChatControllerTest, ClickingTheTitleCyclesTheModels) {
+    const qsizetype count = chatGPTModelList().size();
+    ASSERT_GT(count, 1);
+    Settings().setInteger(keys::ModelIndex, count - 1);
+    chat.titleBarClicked();
+    EXPECT_EQ(Settings().integerForKey(keys::ModelIndex), 0);
+    EXPECT_EQ(panel->windowTitle(), chatGPTModelList().first().name);
+    EXPECT_EQ(panel->titleLabel->text(), chatGPTModelList().first().name);
+    chat.titleBarClicked();
+    EXPECT_EQ(Settings().integerForKey(keys::ModelIndex), 1);
+    EXPECT_EQ(panel->windowTitle(), chatGPTModelList().at(1).name);
+}
+
+TEST_F(ChatControllerTest, ThemeFollowsTheSettingAndAnUnknownValueStillRedraws) {
+    Settings().setInteger(keys::ThemeType, 1);
+    chat.gptThemeDidChanged();
+    EXPECT_LT(panel->palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_EQ(chat.pageStyle().appearance, Appearance::Dark);
+
+    const QPalette before = panel->palette();
+    Settings().setInteger(keys::ThemeType, 5);
+    QSignalSpy drawn(panel->assistantWebView, &ResponseView::drawn);
+    chat.gptThemeDidChanged();
+    EXPECT_EQ(panel->palette(), before);  // unchanged look...
+    EXPECT_TRUE(drawn.wait(20000));       // ...but the page is drawn again
+}
+
+TEST_F(ChatControllerTest, TurningSoundOnPlaysASample) {
+    panel->soundButton->setChecked(false);
+    chat.soundButtonClicked();
+    EXPECT_FALSE(Settings().boolForKey(keys::Sound));
+    EXPECT_EQ(chat.sounds().lastPlayed(), "pyleen");
+
+    ChatGPT other;
+    other.chatGPTPanel()->soundButton->setChecked(true);
+    other.soundButtonClicked();
+    EXPECT_TRUE(Settings().boolForKey(keys::Sound));
+    EXPECT_TRUE(other.sounds().lastPlayed().isEmpty());
+}
+
+TEST_F(ChatControllerTest, MissingKeyForTheHostedServiceWarnsAndOpensPreferences) {
+    qunsetenv("OPENAI_BASE_URL");
+    Settings().removeObjectForKey(keys::APIBaseURL);
+    Settings().removeObjectForKey(keys::APIKey);
+    QSignalSpy preferences(&chat, &ChatGPT::preferencesRequested);
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                shownText = box->informativeText();
+                EXPECT_EQ(box->parentWidget(), panel);
+                box->buttons().first()->click();
+            }
+        }
+    });
+    chat.orderFrontChatGPTPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(shownText, "Wrong ChatGPT API_KEY.");
+    EXPECT_EQ(preferences.count(), 1);
+}
