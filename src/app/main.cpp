@@ -2,6 +2,7 @@
 #include <QFontDatabase>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 #include "app_delegate.h"
 #include "command_line.h"
@@ -19,7 +20,17 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// The answer view's web engine refuses to start as root with its sandbox on,
+// which would end Quippa at the first panel; root sessions (containers, CI) run it without.
+void allowWebEngineAsRoot() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fputs("quippa: running as root, so the answer view runs without its sandbox\n", stderr);
+    }
+}
+
 int runTrayApplication(int argc, char** argv) {
+    allowWebEngineAsRoot();
     // The answer view's web engine needs contexts shared before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
