@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the real program in an X session with an XEmbed tray host and checks
-# what a user sees: the tray icon, a second start bringing Quippa forward, the
-# tray menu's Quit, and the window shown when the desktop has no tray.
+# what a user sees: the panel shown when the desktop has no tray, the tray
+# icon, the welcome panel when no key is stored, a second start bringing the
+# panel forward, and the tray menu's Quit.
 # Usage: tray_end_to_end_test.sh PATH-TO-QUIPPA
 set -u
 quippa="$1"
@@ -11,7 +12,8 @@ work=$(mktemp -d)
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
        XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
+unset DBUS_SESSION_BUS_ADDRESS OPENAI_BASE_URL
+export OPENAI_API_KEY=sk-end-to-end-test-key QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 pids=""
 cleanup() { for pid in $pids; do kill "$pid" 2>/dev/null; done; rm -rf "$work"; }
 trap cleanup EXIT
@@ -31,10 +33,13 @@ tray_icon() { xdotool search --classname quippa; }
 running() { kill -0 "$1" 2>/dev/null; }
 stopped() { ! kill -0 "$1" 2>/dev/null; }
 
-# Without a tray, Quippa shows a window instead of running invisibly.
+panel() { xdotool search --onlyvisible --name '^gpt-'; }
+welcome() { xdotool search --onlyvisible --name '^Welcome to Quippa$'; }
+
+# Without a tray, Quippa shows its panel instead of running invisibly.
 "$quippa" >"$work/notray.log" 2>&1 &
 notray=$!; pids="$pids $notray"
-wait_for visible_window || fail "no window shown on a desktop without a tray"
+wait_for panel || fail "no panel shown on a desktop without a tray"
 grep -q "no system tray" "$work/notray.log" || fail "no log line about the missing tray"
 kill "$notray"; wait "$notray" 2>/dev/null
 
@@ -42,23 +47,33 @@ trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.l
 pids="$pids $!"
 wait_for xdotool search --class trayer || fail "the tray host did not start: $(cat "$work/trayer.log")"
 
+# Without a key for the hosted service, the welcome panel asks for one.
+OPENAI_API_KEY= "$quippa" >"$work/nokey.log" 2>&1 &
+nokey=$!; pids="$pids $nokey"
+wait_for welcome || fail "no welcome panel without an API key"
+kill "$nokey"; wait "$nokey" 2>/dev/null
+wait_for stopped "$nokey"
+
 "$quippa" >"$work/quippa.log" 2>&1 &
 first=$!; pids="$pids $first"
 wait_for tray_icon || fail "no tray icon appeared"
 icon=$(tray_icon | head -n 1)
+sleep 1
 other_window() { visible_window | grep -vx "$icon"; }
-other_window && fail "a window showed although the tray icon is there"
+other_window && fail "a window showed although the tray icon is there and a key is set"
 
 # A second start forwards to the first and exits at once.
 "$quippa" --show || fail "the second start failed"
 running "$first" || fail "the first instance stopped"
-wait_for other_window || fail "the second start did not bring Quippa forward"
+wait_for panel || fail "the second start did not bring the panel forward"
 
-# The tray menu's only item quits.
+# The tray menu's last item quits.
 before=$(visible_window | sort)
 xdotool mousemove --window "$icon" 5 5 click 3
 menu_window() { visible_window | sort | grep -vxF "$before" | grep -vx "$icon"; }
 wait_for menu_window || fail "right-click on the tray icon opened no menu"
-xdotool mousemove --window "$(menu_window | head -n 1)" 20 10 click 1
+menu=$(menu_window | head -n 1)
+height=$(xwininfo -id "$menu" | awk '/Height:/ { print $2 }')
+xdotool mousemove --window "$menu" 20 $((height - 10)) click 1
 wait_for stopped "$first" || fail "Quit in the tray menu did not end Quippa"
 echo "PASS"
