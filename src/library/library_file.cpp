@@ -44,7 +44,10 @@ bool LibraryFile::save(const QVariantList& elements) const {
         return false;
     }
     const Contents old = load();
-    if (old.state == State::Unreadable && !keepAside(old.problem)) return false;
+    if (old.state == State::Unreadable && !keepAside(old.problem)) {
+        qCWarning(lcLibrary).noquote() << "Failed to save array to file path:" << m_path;
+        return false;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*document) != document->size() ||
         !file.commit()) {
@@ -56,7 +59,14 @@ bool LibraryFile::save(const QVariantList& elements) const {
 }
 
 void LibraryFile::remove() const {
-    if (QFileInfo::exists(m_path) && !QFile::remove(m_path))
+    // The user cleared a list that showed as empty: what could not be read is
+    // kept, not deleted unseen.
+    const Contents old = load();
+    if (old.state == State::Unreadable) {
+        keepAside(old.problem);
+        return;
+    }
+    if (old.state == State::Loaded && !QFile::remove(m_path))
         qCWarning(lcLibrary).noquote() << "Cannot remove" << m_path;
 }
 
@@ -67,14 +77,12 @@ bool LibraryFile::keepAside(const QString& problem) const {
         aside = m_path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
     if (!QFile::rename(m_path, aside)) {
         qCWarning(lcLibrary).noquote()
-            << "Failed to save array to file path:" << m_path
-            << "- the unreadable file there could not be kept aside, so it was left untouched";
+            << QStringLiteral("Cannot keep the unreadable file %1 aside as %2; left it untouched")
+                   .arg(m_path, aside);
         return false;
     }
-    qCWarning(lcLibrary).noquote() << QStringLiteral(
-                                          "Kept the unreadable file %1 (%2) as %3 before saving "
-                                          "over it")
-                                          .arg(m_path, problem, aside);
+    qCWarning(lcLibrary).noquote()
+        << QStringLiteral("Kept the unreadable file %1 (%2) as %3").arg(m_path, problem, aside);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     // file, keeps that file beside it as NAME.unreadable-YYYYMMDD-HHMMSS; if
     // that fails, nothing is written. Failures are logged.
     bool save(const QVariantList& elements) const;
-    // Removes the file; a missing file is not an error.
+    // Removes the file (an unreadable one is kept aside instead); a missing
+    // file is not an error.
     void remove() const;
 
 private:

@@ -195,6 +195,14 @@ TEST_F(LibraryTest, BadFilesLoadAsTheFallbackAndAreKeptAsideBeforeTheFirstSave) 
         // Once replaced by a good file, later saves keep nothing more aside.
         ASSERT_TRUE(library.saveHistoryArray(exchanges(2)));
         EXPECT_EQ(entries(deviceFolder(), QStringLiteral("ChatGptHistory.plist.")).size(), 1);
+
+        // Clearing a list that showed the fallback keeps the unreadable file too.
+        library.removeFile(Library::List::Templates);
+        EXPECT_FALSE(QFileInfo::exists(templates));
+        const QStringList templatesAside =
+            entries(deviceFolder(), QStringLiteral("ChatGptTemplates.plist.unreadable-"));
+        ASSERT_EQ(templatesAside.size(), 1);
+        EXPECT_EQ(readFile(QDir(deviceFolder()).filePath(templatesAside[0])), bad.bytes);
     }
 }
 
