@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "templates_command.h"
+
 namespace quippa {
 
 namespace {
@@ -13,6 +15,7 @@ struct HeadlessCommand {
 
 // Each entry's run function lives beside the subsystem it drives.
 constexpr HeadlessCommand Commands[] = {
+    {"templates", runTemplatesCommand},
     {nullptr, nullptr},
 };
 

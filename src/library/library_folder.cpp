@@ -1,0 +1,45 @@
+#include "library_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "library_log.h"
+#include "settings.h"
+
+namespace quippa {
+
+std::optional<QString> LibraryFolder::devicePath() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty()) return std::nullopt;
+    return QDir(data).filePath(QLatin1String(SubFolderName));
+}
+
+std::optional<QString> LibraryFolder::syncPath(const Settings& settings) {
+    const QString folder = settings.stringForKey(keys::SyncFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return std::nullopt;
+    return QDir(folder).filePath(QLatin1String(SubFolderName));
+}
+
+bool LibraryFolder::isSyncing(const Settings& settings) {
+    return settings.boolForKey(keys::UseiCloud) && syncPath(settings).has_value();
+}
+
+std::optional<QString> LibraryFolder::currentPath(const Settings& settings) {
+    return isSyncing(settings) ? syncPath(settings) : devicePath();
+}
+
+std::optional<QString> LibraryFolder::current(const Settings& settings) {
+    const auto path = currentPath(settings);
+    if (!path || !ensureExists(*path)) return std::nullopt;
+    return path;
+}
+
+bool LibraryFolder::ensureExists(const QString& path) {
+    if (QFileInfo(path).isDir()) return true;
+    if (QDir().mkpath(path) && QFileInfo(path).isDir()) return true;
+    qCWarning(lcLibrary).noquote() << "Cannot create the library folder" << path;
+    return false;
+}
+
+}  // namespace quippa
