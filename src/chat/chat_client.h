@@ -69,6 +69,10 @@ public:
     // Empties the answer and the view (the response label too).
     void clearAssistantView();
 
+    // Puts an answer from the history or pins back as the current one; the
+    // conversation context is left as it is.
+    void restoreAnswer(const QString& answer) { m_messageContent = answer; }
+
     bool isRunning() const { return m_reply != nullptr; }
     const QString& messageContent() const { return m_messageContent; }
     const QString& responseID() const { return m_responseID; }

@@ -12,6 +12,8 @@
 #include "alerts.h"
 #include "chat_client.h"
 #include "chat_panel.h"
+#include "history_list.h"
+#include "history_menu.h"
 #include "model_table.h"
 #include "response_view.h"
 #include "settings.h"
@@ -61,6 +63,9 @@ void ChatGPT::loadUI() {
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatGPT::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatGPT::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatGPT::abortSsessionClicked);
+    connect(panel->addArchiveButton, &QToolButton::clicked, this,
+            &ChatGPT::addArchiveButtonClicked);
+    attachLibraryMenus();
 
     m_gptFont = QFont(Settings().stringForKey(keys::FontName), 1);
     m_gptFont.setPointSizeF(std::max(1.0f, Settings().floatForKey(keys::FontSize)));
@@ -106,6 +111,8 @@ void ChatGPT::connectClient() {
         m_sounds->play(sound == ChatClient::Sound::Success ? QStringLiteral("pyleen")
                                                            : QStringLiteral("glassShattering"));
     });
+    connect(client, &ChatClient::historyAppended, this,
+            [](const QString& prompt, const QString& response) { appendHistory(prompt, response); });
     connect(client, &ChatClient::apiKeyRejected, this, [this](const QString& message) {
         showAlert(message);
         gearButtonClicked();
@@ -217,6 +224,34 @@ void ChatGPT::gearButtonClicked() { Q_EMIT preferencesRequested(); }
 
 void ChatGPT::abortSsessionClicked() {
     if (m_abortRole == AbortRole::Abort) m_client->abort();
+}
+
+void ChatGPT::addArchiveButtonClicked() {
+    const QString prompt = chatGPTPanel()->promptTextView->toPlainText();
+    if (prompt.isEmpty()) return;
+    pinExchange(prompt, m_client->messageContent());
+    showInfoAlert(tr("To delete the item, select the menu item with Option-key."));
+}
+
+void ChatGPT::attachLibraryMenus() {
+    ChatGPTPanel* panel = m_panel;
+    m_historyMenu = new HistoryMenu(HistoryList::Kind::History,
+                                    panel->historyPopupButton->menu(), panel);
+    m_archiveMenu =
+        new HistoryMenu(HistoryList::Kind::Pins, panel->archivePopupButton->menu(), panel);
+    for (HistoryMenu* menu : {m_historyMenu, m_archiveMenu})
+        connect(menu, &HistoryMenu::restoreRequested, this, &ChatGPT::restoreExchange);
+}
+
+void ChatGPT::restoreExchange(const HistoryRecord& record) {
+    ChatGPTPanel* panel = chatGPTPanel();
+    replacePromptText(record.prompt);
+    drawHTML(markDownToHTML(record.response, pageStyle()));
+    m_client->restoreAnswer(record.response);
+    panel->responseInfoLabel->clear();
+    panel->promptInfoLabel->clear();
+    setAbortRole(AbortRole::SpeechStart);
+    panel->exportButton->show();
 }
 
 void ChatGPT::showAlert(const QString& text) {

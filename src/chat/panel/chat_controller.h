@@ -11,6 +11,8 @@ namespace quippa {
 
 class ChatClient;
 class ChatGPTPanel;
+class HistoryMenu;
+struct HistoryRecord;
 class SoundPlayer;
 
 // The chat controller: owns the chat panel (made on first use) and the chat
@@ -47,6 +49,10 @@ public:
     void helpButtonClicked();
     void gearButtonClicked();
     void abortSsessionClicked();
+    // Pins the prompt and the current answer.
+    void addArchiveButtonClicked();
+    // Brings an exchange from the history or the pins back into the panel.
+    void restoreExchange(const HistoryRecord& record);
 
     void showAlert(const QString& text);
     void showInfoAlert(const QString& text);
@@ -70,10 +76,13 @@ private:
     void setAbortRole(AbortRole role);
     void replacePromptText(const QString& text);
     void drawHTML(const QString& page);
+    void attachLibraryMenus();
 
     ChatClient* m_client = nullptr;
     SoundPlayer* m_sounds = nullptr;
     QPointer<ChatGPTPanel> m_panel;
+    HistoryMenu* m_historyMenu = nullptr;
+    HistoryMenu* m_archiveMenu = nullptr;
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
     AbortRole m_abortRole = AbortRole::Hidden;

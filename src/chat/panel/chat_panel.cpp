@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -72,6 +73,7 @@ QWidget* ChatGPTPanel::buildPromptArea() {
     archivePopupButton = toolButton(tr("Pins"), tr("Pinned answers"), area);
     for (QToolButton* popup : {historyPopupButton, archivePopupButton}) {
         popup->setPopupMode(QToolButton::InstantPopup);
+        popup->setMenu(new QMenu(popup));
         row->addWidget(popup);
     }
 
@@ -118,11 +120,13 @@ QWidget* ChatGPTPanel::buildResponseArea() {
     abortButton = toolButton(tr("Abort"), QString(), area);
     abortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton = toolButton(tr("Export"), tr("Save the question and answer to a file"), area);
+    addArchiveButton = toolButton(tr("Pin"), tr("Pin this question and answer"), area);
     soundButton = toolButton(tr("Mute"), tr("Sounds off"), area);
     soundButton->setCheckable(true);
     helpButton = toolButton(QStringLiteral("?"), tr("Help"), area);
     gearButton = toolButton(tr("Settings"), tr("Preferences"), area);
-    for (QToolButton* button : {abortButton, exportButton, soundButton, helpButton, gearButton})
+    for (QToolButton* button :
+         {abortButton, exportButton, addArchiveButton, soundButton, helpButton, gearButton})
         row->addWidget(button);
     layout->addLayout(row);
     return area;

@@ -37,6 +37,7 @@ public:
     QToolButton* abortButton = nullptr;  // Abort, then Speech once an answer is there
     QToolButton* historyPopupButton = nullptr;
     QToolButton* archivePopupButton = nullptr;
+    QToolButton* addArchiveButton = nullptr;  // pins the current exchange
 
     // The selected temperature segment, or -1 when none is selected.
     int selectedTemperatureSegment() const;

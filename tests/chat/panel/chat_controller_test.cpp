@@ -17,6 +17,7 @@
 #include "chat_client.h"
 #include "chat_panel.h"
 #include "fake_chat_server.h"
+#include "history_list.h"
 #include "model_table.h"
 #include "response_view.h"
 #include "settings.h"
@@ -212,4 +213,45 @@ TEST_F(ChatControllerTest, MissingKeyForTheHostedServiceWarnsAndOpensPreferences
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(shownText, "Wrong ChatGPT API_KEY.");
     EXPECT_EQ(preferences.count(), 1);
+}
+
+TEST_F(ChatControllerTest, ExchangesGoToTheHistoryAndPinsAndComeBack) {
+    HistoryList(HistoryList::Kind::History).clearAll();
+    HistoryList(HistoryList::Kind::Pins).clearAll();
+    typePrompt("Hello there");
+    sendAndWait();
+    const QList<HistoryRecord> history = HistoryList(HistoryList::Kind::History).records();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().prompt, "Hello there");
+    EXPECT_EQ(history.first().response, "# Hi\n\nthere");
+
+    QString note;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                note = box->informativeText();
+                box->buttons().first()->click();
+            }
+        }
+    });
+    chat.addArchiveButtonClicked();
+    EXPECT_EQ(note, "To delete the item, select the menu item with Option-key.");
+    ASSERT_EQ(HistoryList(HistoryList::Kind::Pins).records().size(), 1);
+
+    typePrompt("");
+    chat.addArchiveButtonClicked();  // nothing to pin without a prompt, and no note
+    EXPECT_EQ(HistoryList(HistoryList::Kind::Pins).records().size(), 1);
+
+    chat.clearPromptClicked(false);
+    HistoryRecord old;
+    old.prompt = "Old question";
+    old.response = "Old *answer*";
+    chat.restoreExchange(old);
+    EXPECT_EQ(panel->promptTextView->toPlainText(), "Old question");
+    EXPECT_EQ(chat.client().messageContent(), "Old *answer*");
+    EXPECT_TRUE(chat.client().context().messages().isEmpty());  // not part of the conversation
+    EXPECT_EQ(chat.abortRole(), ChatGPT::AbortRole::SpeechStart);
+    EXPECT_FALSE(panel->exportButton->isHidden());
+    panel->promptTextView->undo();
+    EXPECT_TRUE(panel->promptTextView->toPlainText().isEmpty());
 }
