@@ -5,8 +5,13 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "alerts.h"
 #include "color_scheme_portal.h"
+#include "desktop_services.h"
 #include "fallback_window.h"
+#include "key_router.h"
+#include "selection_capture.h"
+#include "settings.h"
 #include "text_utilities.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
@@ -23,6 +28,9 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     ColorSchemePortal::watch();
     applicationSupportDirectory();  // creates the data folder, or says why it cannot
+    m_desktopServices = std::make_unique<DesktopServices>();
+    installKeyRouter();
+    checkAccessibilityPermission();
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCInfo(lcApp) << "This desktop has no system tray; Quippa shows a window instead.";
@@ -36,6 +44,31 @@ void AppDelegate::applicationDidFinishLaunching() {
     menuWillOpen(m_statusMenu);
     m_statusItem->setContextMenu(m_statusMenu);
     m_statusItem->show();
+}
+
+void AppDelegate::installKeyRouter() {
+    m_keyRouter = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
+                                [] { return QList<ShortcutRecord>{}; }, this);
+    connect(m_keyRouter, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
+    connect(m_keyRouter, &KeyRouter::captureSelection, this,
+            [this] { m_desktopServices->selectionCapture().getSelectedText(); });
+    m_keyRouter->attach(&m_desktopServices->globalShortcuts());
+}
+
+void AppDelegate::checkAccessibilityPermission() {
+    const QString problem = m_desktopServices->automationProblem();
+    if (problem.isEmpty()) {
+        qCInfo(lcApp) << "Access OK";
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal") return;  // nobody to tell
+    runAlert(nullptr, tr("Quippa cannot reach other applications here"),
+             problem + QStringLiteral("\n\n") +
+                 tr("Global shortcuts, capturing the selection of another application and "
+                    "pasting answers into it do not work; the chat panel, templates and "
+                    "everything else do. To open Quippa with a key, add a shortcut for the "
+                    "command \"quippa --show\" in your desktop's keyboard settings."));
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {

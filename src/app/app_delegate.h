@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
 
 namespace quippa {
 
+class DesktopServices;
 class FallbackWindow;
+class KeyRouter;
 
 // Starts Quippa as a tray application and answers what the tray menu and
 // other starts of the program ask for.
@@ -27,8 +30,18 @@ public:
     void showChatGPTPanel();
 
     bool hasTrayIcon() const { return m_statusItem != nullptr; }
+    // Other applications: front application, selection capture, paste-back.
+    DesktopServices* desktopServices() const { return m_desktopServices.get(); }
+    // Global shortcuts; regrab() after a shortcut changed.
+    KeyRouter* keyRouter() const { return m_keyRouter; }
 
 private:
+    void installKeyRouter();
+    // Tells the user once when other applications cannot be reached.
+    void checkAccessibilityPermission();
+
+    std::unique_ptr<DesktopServices> m_desktopServices;
+    KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     QMenu* m_statusMenu = nullptr;
     QPointer<FallbackWindow> m_fallbackWindow;

@@ -15,6 +15,10 @@ using namespace quippa;
 
 namespace {
 
+// Window activation is per process offscreen: tests running side by side on
+// one X display would take each other's focus.
+const bool offscreen = [] { return qputenv("QT_QPA_PLATFORM", "offscreen"); }();
+
 struct AskedAlert {
     QString message;
     QString information;

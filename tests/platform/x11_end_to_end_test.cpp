@@ -1,7 +1,9 @@
-// Quippa against a real X server (the Xvfb of `make test`): a separate editor
-// process, its selection, the clipboard, key grabs pressed with xdotool.
+// Quippa against a real X server: a separate editor process, its selection,
+// the clipboard, key grabs pressed with xdotool. Each test process runs its
+// own Xvfb, since focus and clipboard are shared by everything on a display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,10 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 
 #include "front_application.h"
+#include "isolated_home.h"
 #include "key_router.h"
 #include "paste_back.h"
+#include "private_x_server.h"
 #include "selection_capture.h"
 #include "system_clipboard.h"
 #include "x11_connection.h"
@@ -80,7 +85,7 @@ class X11EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display: run under Xvfb (make test does), DISPLAY is '"
+            GTEST_SKIP() << "needs an X display: Xvfb could not be started and DISPLAY is '"
                          << qgetenv("DISPLAY").toStdString() << "'";
         x = X11Connection::open();
         ASSERT_TRUE(x) << "cannot open the X display";
@@ -243,4 +248,16 @@ TEST_F(X11EndToEndTest, FollowsTheWindowManagersActiveWindow) {
     XDeleteProperty(wm, root, supported);
     XDeleteProperty(wm, root, activeAtom);
     XCloseDisplay(wm);
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    quippa::test::IsolatedHome home;
+    // Listing the tests needs no display; running them gets a display of their own.
+    std::optional<quippa::test::PrivateXServer> server;
+    if (!GTEST_FLAG_GET(list_tests)) server.emplace();
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quippa"));
+    return RUN_ALL_TESTS();
 }
