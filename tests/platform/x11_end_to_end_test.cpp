@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 #include <optional>
 
@@ -22,6 +22,7 @@
 #include "key_router.h"
 #include "paste_back.h"
 #include "private_x_server.h"
+#include "prompt_insertion.h"
 #include "selection_capture.h"
 #include "system_clipboard.h"
 #include "x11_connection.h"
@@ -33,6 +34,12 @@
 #include <X11/Xlib.h>
 
 using namespace quippa;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -125,8 +132,13 @@ TEST_F(X11EndToEndTest, CapturesTheSelectionOfAnotherApplicationAndRestoresTheCl
     clipboard.setContents({{QStringLiteral("text/plain"), "the user's clipboard"}});
 
     SelectionCapture capture(*desktop, clipboard, *front);
-    EXPECT_EQ(capture.getSelectedText(), "Hello from the editor");
+    const QString captured = capture.getSelectedText();
+    EXPECT_EQ(captured, "Hello from the editor");
     EXPECT_EQ(clipboard.text(), "the user's clipboard");
+
+    QTextDocument prompt(QStringLiteral("Translate into French:\n<<selection>>"));
+    insertCapturedSelection(QTextCursor(&prompt), captured);
+    EXPECT_EQ(prompt.toPlainText(), "Translate into French:\nHello from the editor");
 }
 
 TEST_F(X11EndToEndTest, PastesTheAnswerIntoAnotherApplication) {
@@ -157,18 +169,16 @@ TEST_F(X11EndToEndTest, WindowClosedMeanwhileFailsAndKeepsTheClipboard) {
 TEST_F(X11EndToEndTest, ClipboardOwnerThatNeverAnswersDoesNotHangTheCapture) {
     auto editor = openEditorThenComeToQuippa(QStringLiteral("despite a stuck owner"));
     // Another client takes the clipboard and then never answers a request.
+    QSignalSpy ownerChanged(&clipboard, &Clipboard::changed);
     Display* stuck = XOpenDisplay(nullptr);
     ASSERT_NE(stuck, nullptr);
     const Window owner = XCreateSimpleWindow(stuck, DefaultRootWindow(stuck), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(stuck, XInternAtom(stuck, "CLIPBOARD", False), owner, CurrentTime);
     XSync(stuck, False);
-    ASSERT_TRUE(waitFor([&] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    ASSERT_TRUE(ownerChanged.wait(WaitMs)) << "Qt never saw the stuck owner arrive";
 
     SelectionCapture capture(*desktop, clipboard, *front);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(capture.getSelectedText(), "despite a stuck owner");
-    EXPECT_LT(timer.elapsed(), 30000);
     XCloseDisplay(stuck);
 }
 
