@@ -65,9 +65,7 @@ void AppDelegate::checkAccessibilityPermission() {
     if (platform == u"offscreen" || platform == u"minimal") return;  // nobody to tell
     runAlert(nullptr, tr("Quippa cannot reach other applications here"),
              problem + QStringLiteral("\n\n") +
-                 tr("Global shortcuts, capturing the selection of another application and "
-                    "pasting answers into it do not work; the chat panel, templates and "
-                    "everything else do. To open Quippa with a key, add a shortcut for the "
+                 tr("To open Quippa with a key from any application, add a shortcut for the "
                     "command \"quippa --show\" in your desktop's keyboard settings."));
 }
 

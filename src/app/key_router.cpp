@@ -43,7 +43,8 @@ void KeyRouter::regrab() {
         qCWarning(lcKeys).noquote()
             << "The shortcut"
             << shortcutDisplayString(shortcut.keyEquivalent, shortcut.modifierFlags)
-            << "is taken by another program; Quippa cannot use it as a global shortcut";
+            << "cannot be a global shortcut: another program holds it, or the desktop gives "
+               "none to programs";
     }
     if (unavailable != m_unavailable) {
         m_unavailable = unavailable;

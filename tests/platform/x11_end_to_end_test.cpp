@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "desktop_services.h"
 #include "front_application.h"
 #include "isolated_home.h"
 #include "key_router.h"
@@ -258,6 +259,27 @@ TEST_F(X11EndToEndTest, FollowsTheWindowManagersActiveWindow) {
     XDeleteProperty(wm, root, supported);
     XDeleteProperty(wm, root, activeAtom);
     XCloseDisplay(wm);
+}
+
+TEST(DesktopServicesTest, WithoutX11EverythingFailsPolitely) {
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    {
+        DesktopServices services;
+        EXPECT_FALSE(services.automationProblem().isEmpty());
+        EXPECT_EQ(services.selectionCapture().getSelectedText(),
+                  SelectionCapture::failedCopyText());
+        EXPECT_FALSE(services.pasteBack().pasteToSelection("a", "<p>a</p>", false));
+        const ShortcutRecord panel = ShortcutRecord::defaultPanelShortcut();
+        EXPECT_EQ(services.globalShortcuts().setShortcuts({panel, ShortcutRecord{}}), QList{panel});
+    }
+    qputenv("DISPLAY", display);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qgetenv("XDG_SESSION_TYPE") != "wayland") {
+        DesktopServices services;
+        EXPECT_EQ(services.automationProblem(), QString());  // Xvfb has XTest
+    }
 }
 
 int main(int argc, char** argv) {

@@ -32,20 +32,24 @@ bool isWaylandSession() {
 
 DesktopServices::DesktopServices() : m_clipboard(std::make_unique<SystemClipboard>()) {
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) m_x11 = X11Connection::open();
-    if (m_x11 && m_x11->hasXTest()) {
+    if (m_x11) {
+        // Key grabs work without XTest; only the synthetic Ctrl+C and Ctrl+V need it.
         m_desktop = std::make_unique<X11Desktop>(*m_x11);
         m_globalShortcuts = std::make_unique<X11GlobalShortcuts>(*m_x11);
-        if (isWaylandSession())
+        if (!m_x11->hasXTest())
             m_automationProblem =
-                tr("This is a Wayland session: Quippa reaches only the applications that run "
-                   "through XWayland.");
+                tr("The X display has no XTest extension: capturing the selection of another "
+                   "application and pasting answers into it do not work. Global shortcuts and "
+                   "everything else do.");
+        else if (isWaylandSession())
+            m_automationProblem =
+                tr("This is a Wayland session: global shortcuts, capturing the selection and "
+                   "pasting answers work only with applications that run through XWayland.");
     } else {
         m_automationProblem =
-            m_x11 ? tr("The X display has no XTest extension, which Quippa needs to copy and "
-                       "paste in other applications.")
-                  : tr("There is no X11 display (DISPLAY is not set), as in a Wayland session "
-                       "without XWayland.");
-        m_x11.reset();
+            tr("Quippa found no X11 display to use, as in a Wayland session without "
+               "XWayland: global shortcuts, capturing the selection of another application and "
+               "pasting answers into it do not work. The chat panel and everything else do.");
         m_desktop = std::make_unique<UnavailableDesktop>();
         m_globalShortcuts = std::make_unique<UnavailableGlobalShortcuts>();
     }
