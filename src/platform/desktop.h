@@ -27,9 +27,10 @@ public:
     // Brings the window to the front with the keyboard focus and waits (briefly)
     // until it has it. False when the window is gone or does not take the focus.
     virtual bool activateWindow(quint64 windowId) = 0;
-    // Presses Ctrl with a letter key ('c', 'v') in the focused window, releasing
-    // any modifier the user still holds first. False when it cannot be sent.
-    virtual bool sendControlChord(char letter) = 0;
+    // Presses Ctrl (with Shift when asked) and a letter key ('c', 'v') in the
+    // focused window, releasing any key the user still holds first. False when
+    // it cannot be sent.
+    virtual bool sendControlChord(char letter, bool withShift = false) = 0;
 
 Q_SIGNALS:
     void activeWindowChanged(const quippa::WindowInfo& window);

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "clipboard.h"
+#include "clipboard_chord.h"
 #include "desktop.h"
 #include "front_application.h"
 
@@ -21,12 +22,18 @@ bool PasteBack::pasteToSelection(const QString& markdown, const QString& html, b
         qCWarning(lcPaste) << "Error: no application to paste into";
         return false;
     }
+    const ClipboardChord chord = clipboardChordFor(target.applicationName);
+    if (chord == ClipboardChord::None) {
+        qCWarning(lcPaste).noquote() << "Error:" << target.applicationName
+                                     << "has no paste key; the answer is on the clipboard";
+        return false;
+    }
     if (!m_desktop.activateWindow(target.id)) {
         qCWarning(lcPaste).noquote() << "Error: the window of" << target.applicationName
                                      << "is gone or does not take the focus";
         return false;
     }
-    if (!m_desktop.sendControlChord('v')) {
+    if (!m_desktop.sendControlChord('v', chord == ClipboardChord::ControlShift)) {
         qCWarning(lcPaste) << "Error: Ctrl+V could not be sent";
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "clipboard.h"
+#include "clipboard_chord.h"
 #include "desktop.h"
 #include "front_application.h"
 
@@ -48,6 +49,13 @@ QString SelectionCapture::getSelectedText() {
         qCWarning(lcSelection) << "Error: no application to copy the selection from";
         return failedCopyText();
     }
+    const ClipboardChord chord = clipboardChordFor(target.applicationName);
+    if (chord == ClipboardChord::None) {
+        qCWarning(lcSelection).noquote()
+            << "Error:" << target.applicationName
+            << "has no copy key; Ctrl+C there would interrupt the running command";
+        return failedCopyText();
+    }
     const ClipboardContents saved = m_clipboard.contents();
     QString failure;
     const bool changed = triggerAndWaitForChange(m_clipboard, m_copyTimeoutMs, [&] {
@@ -56,7 +64,7 @@ QString SelectionCapture::getSelectedText() {
                           .arg(target.applicationName);
             return false;
         }
-        if (!m_desktop.sendControlChord('c')) {
+        if (!m_desktop.sendControlChord('c', chord == ClipboardChord::ControlShift)) {
             failure = QStringLiteral("Ctrl+C could not be sent");
             return false;
         }

@@ -13,7 +13,7 @@ public:
 
     WindowInfo activeWindow() override { return {}; }
     bool activateWindow(quint64) override { return false; }
-    bool sendControlChord(char) override { return false; }
+    bool sendControlChord(char, bool) override { return false; }
 };
 
 }  // namespace quippa

@@ -123,3 +123,19 @@ TEST_F(SelectionCaptureTest, PasteBackIntoAClosedWindowFailsButKeepsTheAnswer) {
     EXPECT_EQ(clipboard.text(), "answer");  // the user can still paste it by hand
     EXPECT_TRUE(desktop.sentChords().isEmpty());
 }
+
+TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
+    cameFrom({21, QStringLiteral("Gnome-terminal"), 21}, QStringLiteral("ls -l"),
+             Copy::Immediately);
+    EXPECT_EQ(capture.getSelectedText(), "ls -l");
+    PasteBack paste(desktop, clipboard, front);
+    EXPECT_TRUE(paste.pasteToSelection("answer", "<p>answer</p>", false));
+    EXPECT_EQ(desktop.sentChords(), (QStringList{"Ctrl+Shift+c", "Ctrl+Shift+v"}));
+
+    // Ctrl+C would stop the command running in an xterm.
+    cameFrom({22, QStringLiteral("XTerm"), 22}, QStringLiteral("top"), Copy::Immediately);
+    EXPECT_EQ(capture.getSelectedText(), SelectionCapture::failedCopyText());
+    EXPECT_FALSE(paste.pasteToSelection("second", "<p>second</p>", false));
+    EXPECT_EQ(desktop.sentChords().size(), 2);
+    EXPECT_EQ(clipboard.text(), "second");  // still there to paste by hand
+}

@@ -16,8 +16,10 @@ bool FakeDesktop::activateWindow(quint64 windowId) {
     return true;
 }
 
-bool FakeDesktop::sendControlChord(char letter) {
-    m_sentChords << QStringLiteral("Ctrl+%1").arg(QLatin1Char(letter));
+bool FakeDesktop::sendControlChord(char letter, bool withShift) {
+    m_sentChords << QStringLiteral("Ctrl+%1%2")
+                        .arg(withShift ? QStringLiteral("Shift+") : QString(),
+                             QChar::fromLatin1(letter));
     const auto window = m_windows.find(m_active);
     if (window == m_windows.end()) return true;  // typed into nothing
     if (letter == 'c') copy(*window);

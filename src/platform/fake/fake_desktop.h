@@ -22,7 +22,7 @@ public:
 
     WindowInfo activeWindow() override;
     bool activateWindow(quint64 windowId) override;
-    bool sendControlChord(char letter) override;
+    bool sendControlChord(char letter, bool withShift) override;
 
     // Adds a window and makes it the active one.
     void openWindow(const WindowInfo& window, const QString& selection,

@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
-
 // Xlib last: its macros (Status, None, Bool) clash with Qt headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -193,11 +193,12 @@ bool X11Desktop::activateWindow(quint64 windowId) {
     return false;
 }
 
-bool X11Desktop::sendControlChord(char letter) {
+bool X11Desktop::sendControlChord(char letter, bool withShift) {
     Display* display = m_x.display();
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     const KeyCode key = XKeysymToKeycode(display, static_cast<KeySym>(letter));
-    if (!m_x.hasXTest() || control == 0 || key == 0) return false;
+    if (!m_x.hasXTest() || control == 0 || key == 0 || (withShift && shift == 0)) return false;
     // Keys the user still holds (the shortcut that started this) would turn
     // Ctrl+C into another chord, and a held grabbed key keeps the keyboard ours.
     char pressed[32];
@@ -207,8 +208,10 @@ bool X11Desktop::sendControlChord(char letter) {
             XTestFakeKeyEvent(display, static_cast<unsigned>(code), False, CurrentTime);
     }
     XTestFakeKeyEvent(display, control, True, CurrentTime);
+    if (withShift) XTestFakeKeyEvent(display, shift, True, CurrentTime);
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (withShift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
     XTestFakeKeyEvent(display, control, False, CurrentTime);
     XSync(display, False);
     return true;

@@ -21,7 +21,7 @@ public:
 
     WindowInfo activeWindow() override;
     bool activateWindow(quint64 windowId) override;
-    bool sendControlChord(char letter) override;
+    bool sendControlChord(char letter, bool withShift) override;
 
 private:
     bool windowManagerTracksActiveWindow();
