@@ -16,7 +16,6 @@ inline constexpr char32_t Tab = 0x09;
 inline constexpr char32_t Return = 0x0D;
 inline constexpr char32_t BackTab = 0x19;
 inline constexpr char32_t Escape = 0x1B;
-inline constexpr char32_t UpArrow = 0xF700;
 inline constexpr char32_t F1 = 0xF704;
 inline constexpr char32_t F13 = 0xF710;
 // Characters from here on stand for function keys and count Shift in the mask.

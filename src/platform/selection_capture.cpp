@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <functional>
 
 #include "clipboard.h"
 #include "clipboard_chord.h"
