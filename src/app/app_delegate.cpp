@@ -10,6 +10,7 @@
 #include "desktop_services.h"
 #include "fallback_window.h"
 #include "key_router.h"
+#include "my_application.h"
 #include "selection_capture.h"
 #include "settings.h"
 #include "text_utilities.h"
@@ -53,6 +54,8 @@ void AppDelegate::installKeyRouter() {
     connect(m_keyRouter, &KeyRouter::captureSelection, this,
             [this] { m_desktopServices->selectionCapture().getSelectedText(); });
     m_keyRouter->attach(&m_desktopServices->globalShortcuts());
+    connect(&MyApplication::instance(), &MyApplication::capturingChanged, m_keyRouter,
+            &KeyRouter::setSuspended);
 }
 
 void AppDelegate::checkAccessibilityPermission() {

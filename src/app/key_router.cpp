@@ -34,8 +34,16 @@ void KeyRouter::attach(GlobalShortcuts* shortcuts) {
     regrab();
 }
 
+void KeyRouter::setSuspended(bool suspended) {
+    m_suspended = suspended;
+    if (m_suspended && m_globalShortcuts)
+        m_globalShortcuts->setShortcuts({});
+    else
+        regrab();
+}
+
 void KeyRouter::regrab() {
-    if (!m_globalShortcuts) return;
+    if (!m_globalShortcuts || m_suspended) return;
     const QList<ShortcutRecord> unavailable = m_globalShortcuts->setShortcuts(allShortcuts());
     for (const ShortcutRecord& shortcut : unavailable) {
         if (m_reportedUnavailable.contains(shortcut)) continue;

@@ -42,6 +42,9 @@ public:
     // Registers the shortcuts again; call after the panel shortcut or a template
     // shortcut changed. A shortcut that cannot be registered is logged once.
     void regrab();
+    // Releases every global shortcut while the user records one (a grabbed key
+    // would never reach the capture), and takes them again afterwards.
+    void setSuspended(bool suspended);
     // The shortcuts that other programs hold, for the preferences to show.
     QList<ShortcutRecord> unavailableShortcuts() const { return m_unavailable; }
 
@@ -61,6 +64,7 @@ private:
     ShortcutListSource m_templateShortcuts;
     Scheduler m_scheduler;
     GlobalShortcuts* m_globalShortcuts = nullptr;
+    bool m_suspended = false;
     QList<ShortcutRecord> m_unavailable;
     QList<ShortcutRecord> m_reportedUnavailable;
 };

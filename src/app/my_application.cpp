@@ -20,7 +20,13 @@ MyApplication::MyApplication() : QObject(QCoreApplication::instance()) {
 }
 
 void MyApplication::setCmdKeyDelegate(ShortcutInput* receiver) {
+    const bool wasCapturing = m_cmdKeyDelegate != nullptr;
     m_cmdKeyDelegate = receiver;
+    if (wasCapturing != (receiver != nullptr)) Q_EMIT capturingChanged(receiver != nullptr);
+}
+
+ShortcutInput* MyApplication::cmdKeyDelegate() const {
+    return m_cmdKeyDelegate;
 }
 
 bool MyApplication::eventFilter(QObject* watched, QEvent* event) {

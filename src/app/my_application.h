@@ -19,7 +19,11 @@ public:
 
     // Drops the current receiver and takes the new one (none ends the capture).
     void setCmdKeyDelegate(ShortcutInput* receiver);
-    ShortcutInput* cmdKeyDelegate() const { return m_cmdKeyDelegate; }
+    ShortcutInput* cmdKeyDelegate() const;
+
+Q_SIGNALS:
+    // A capture began or ended: global shortcuts must not take its keys meanwhile.
+    void capturingChanged(bool capturing);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -133,3 +133,15 @@ TEST_F(KeyRouterTest, GrabsFollowTheStoredShortcutsAndCollisionsAreReported) {
     shortcuts.press(Qt::Key_O, Qt::ControlModifier | Qt::MetaModifier, panel);
     EXPECT_EQ(panelShown.count(), 1);
 }
+
+TEST_F(KeyRouterTest, ShortcutsAreReleasedWhileTheUserRecordsOne) {
+    FakeGlobalShortcuts shortcuts;
+    router.attach(&shortcuts);
+    router.setSuspended(true);
+    EXPECT_TRUE(shortcuts.registered().isEmpty());
+    templates = {shortcut(Qt::Key_U, Qt::ControlModifier)};
+    router.regrab();  // a change during the capture waits for its end
+    EXPECT_TRUE(shortcuts.registered().isEmpty());
+    router.setSuspended(false);
+    EXPECT_EQ(shortcuts.registered(), (QList{panel, templates[0]}));
+}

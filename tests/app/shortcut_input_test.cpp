@@ -181,7 +181,10 @@ TEST_F(ShortcutInputTest, KeysForOtherWindowsAreSwallowedDuringTheCapture) {
 }
 
 TEST_F(ShortcutInputTest, ClosingThePanelEndsTheCapture) {
+    QSignalSpy capturing(&MyApplication::instance(), &MyApplication::capturingChanged);
     input.close();
+    ASSERT_EQ(capturing.count(), 1);
+    EXPECT_FALSE(capturing.front().front().toBool());
     EXPECT_FALSE(input.isCapturing());
     EXPECT_EQ(MyApplication::instance().cmdKeyDelegate(), nullptr);
 }

@@ -21,10 +21,12 @@
 #include "front_application.h"
 #include "isolated_home.h"
 #include "key_router.h"
+#include "my_application.h"
 #include "paste_back.h"
 #include "private_x_server.h"
 #include "prompt_insertion.h"
 #include "selection_capture.h"
+#include "shortcut_input.h"
 #include "system_clipboard.h"
 #include "x11_connection.h"
 #include "x11_desktop.h"
@@ -218,6 +220,41 @@ TEST_F(X11EndToEndTest, GrabbedShortcutPressedWithXdotoolReachesTheRouter) {
     QTest::qWait(300);
     EXPECT_EQ(panelShown.count(), 1);
     XCloseDisplay(other);
+}
+
+TEST_F(X11EndToEndTest, RecordingTheGrabbedShortcutReachesTheCaptureNotTheRouter) {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed (make deps installs it)";
+    // Any question from the capture is answered at once, never left open.
+    struct NoQuestions : ShortcutInputAlerts {
+        int runAlert(QWidget*, const QString&, const QString&) override { return 1000; }
+        int runConfirmAlert(QWidget*, const QString&, const QString&) override { return 1001; }
+        int runAlertWithButtons(QWidget*, const QString&, const QString&, const QString&,
+                                const QString&) override {
+            return 1000;
+        }
+    };
+    const ShortcutRecord panelShortcut{QStringLiteral("j"), modifier::Command | modifier::Option,
+                                       ShortcutRecord::storedKeyCode(Qt::Key_J)};
+    X11GlobalShortcuts shortcuts(*x);
+    KeyRouter router([&] { return panelShortcut; }, [] { return QList<ShortcutRecord>{}; });
+    QSignalSpy panelShown(&router, &KeyRouter::showChatGPTPanel);
+    router.attach(&shortcuts);
+    QObject::connect(&MyApplication::instance(), &MyApplication::capturingChanged, &router,
+                     &KeyRouter::setSuspended);
+
+    ShortcutInput input(std::make_unique<NoQuestions>());
+    input.orderFrontShortcutInputPanel();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&input));
+    QProcess::execute(xdotool, {"key", "ctrl+alt+j"});
+    EXPECT_TRUE(waitFor([&] { return input.shortcutDictionary() == panelShortcut; }))
+        << input.shownShortcut().toStdString();
+    EXPECT_EQ(input.shownShortcut(), "⌥⌘J");
+    EXPECT_EQ(panelShown.count(), 0);
+
+    input.cancelClicked();  // the capture ends: the shortcut is global again
+    QProcess::execute(xdotool, {"key", "ctrl+alt+j"});
+    EXPECT_TRUE(waitFor([&] { return panelShown.count() == 1; }));
 }
 
 TEST_F(X11EndToEndTest, FollowsTheWindowManagersActiveWindow) {
