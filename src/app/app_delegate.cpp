@@ -6,10 +6,15 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "alerts.h"
 #include "chat_client.h"
 #include "chat_controller.h"
 #include "color_scheme_portal.h"
+#include "desktop_services.h"
+#include "key_router.h"
 #include "key_store.h"
+#include "my_application.h"
+#include "selection_capture.h"
 #include "settings.h"
 #include "text_utilities.h"
 #include "welcome_panel.h"
@@ -44,6 +49,9 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     ColorSchemePortal::watch();
     applicationSupportDirectory();  // creates the data folder, or says why it cannot
+    m_desktopServices = std::make_unique<DesktopServices>();
+    installKeyRouter();
+    checkAccessibilityPermission();
 
     ChatGPT& chat = ChatGPT::sharedInstance();
     chat.client().setKeyStore(m_keyStore);
@@ -69,6 +77,31 @@ void AppDelegate::applicationDidFinishLaunching() {
                 if (reason == QSystemTrayIcon::Trigger) showChatGPTPanel();
             });
     m_statusItem->show();
+}
+
+void AppDelegate::installKeyRouter() {
+    m_keyRouter = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
+                                [] { return QList<ShortcutRecord>{}; }, this);
+    connect(m_keyRouter, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
+    connect(m_keyRouter, &KeyRouter::captureSelection, this,
+            [this] { m_desktopServices->selectionCapture().getSelectedText(); });
+    m_keyRouter->attach(&m_desktopServices->globalShortcuts());
+    connect(&MyApplication::instance(), &MyApplication::capturingChanged, m_keyRouter,
+            &KeyRouter::setSuspended);
+}
+
+void AppDelegate::checkAccessibilityPermission() {
+    const QString problem = m_desktopServices->automationProblem();
+    if (problem.isEmpty()) {
+        qCInfo(lcApp) << "Access OK";
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal") return;  // nobody to tell
+    runAlert(nullptr, tr("Quippa cannot reach other applications here"),
+             problem + QStringLiteral("\n\n") +
+                 tr("To open Quippa with a key from any application, add a shortcut for the "
+                    "command \"quippa --show\" in your desktop's keyboard settings."));
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
@@ -102,6 +135,6 @@ void AppDelegate::showWelcome() {
     m_welcomePanel->activateWindow();
 }
 
-void AppDelegate::storeAPIKey(const QString& key) { m_keyStore->saveKey(key); }
+void AppDelegate::storeAPIKey(const QString& key) { Settings().setString(keys::APIKey, key); }
 
 }  // namespace quippa

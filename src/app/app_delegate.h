@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
 
 namespace quippa {
 
+class DesktopServices;
+class KeyRouter;
 class KeyStore;
 class WelcomePanel;
 
@@ -32,11 +35,20 @@ public:
     void showWelcome();
 
     bool hasTrayIcon() const { return m_statusItem != nullptr; }
+    // Other applications: front application, selection capture, paste-back.
+    DesktopServices* desktopServices() const { return m_desktopServices.get(); }
+    // Global shortcuts; regrab() after a shortcut changed.
+    KeyRouter* keyRouter() const { return m_keyRouter; }
 
 private:
     void storeAPIKey(const QString& key);
+    void installKeyRouter();
+    // Tells the user once when other applications cannot be reached.
+    void checkAccessibilityPermission();
 
     KeyStore* m_keyStore = nullptr;
+    std::unique_ptr<DesktopServices> m_desktopServices;
+    KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     QMenu* m_statusMenu = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;

@@ -11,7 +11,26 @@ constexpr char KeyEquivalent[] = "keyEquivalent";
 constexpr char ModifierFlags[] = "modifierFlags";
 constexpr char KeyCode[] = "keyCode";
 constexpr quint16 QtKeyO = 0x4f;
+constexpr int QtSpecialKeyBase = 0x01000000;
+constexpr int StoredSpecialKeyBase = 0xE000;
+constexpr int StoredSpecialKeyCount = 0x1000;
 }  // namespace
+
+quint16 ShortcutRecord::storedKeyCode(int qtKey) {
+    const int special = qtKey - QtSpecialKeyBase;
+    if (special >= 0 && special < StoredSpecialKeyCount)
+        return static_cast<quint16>(StoredSpecialKeyBase + special);
+    const bool character =
+        qtKey > 0 && qtKey < 0x10000 &&
+        (qtKey < StoredSpecialKeyBase || qtKey >= StoredSpecialKeyBase + StoredSpecialKeyCount);
+    return character ? static_cast<quint16>(qtKey) : 0;
+}
+
+int ShortcutRecord::qtKeyForStoredCode(quint16 code) {
+    const int special = code - StoredSpecialKeyBase;
+    if (special >= 0 && special < StoredSpecialKeyCount) return QtSpecialKeyBase + special;
+    return code;
+}
 
 QVariantMap ShortcutRecord::toMap() const {
     return {{KeyEquivalent, keyEquivalent},

@@ -20,7 +20,7 @@ inline constexpr quint64 NumericPad = 0x200000;
 struct ShortcutRecord {
     QString keyEquivalent;
     quint64 modifierFlags = 0;
-    quint16 keyCode = 0;  // Qt key code, truncated to 16 bits as stored
+    quint16 keyCode = 0;  // Qt key code as stored, see storedKeyCode
 
     bool isSet() const { return !keyEquivalent.isEmpty(); }
     bool matches(const ShortcutRecord& other) const {
@@ -31,6 +31,13 @@ struct ShortcutRecord {
     QVariantMap toMap() const;
     // The record stored in a map, or nothing when a key is missing or has the wrong type.
     static std::optional<ShortcutRecord> fromMap(const QVariantMap& map);
+
+    // The 16-bit code stored for a Qt key. Qt's special keys (0x01000000 + n) are
+    // stored as 0xE000 + n: cut to 16 bits, F1 would equal the key "0" and Escape
+    // no key at all. Keys that fit neither form give 0.
+    static quint16 storedKeyCode(int qtKey);
+    // The Qt key a stored code stands for.
+    static int qtKeyForStoredCode(quint16 code);
 
     // Ctrl+Super+O: the panel shortcut of a fresh installation.
     static ShortcutRecord defaultPanelShortcut();

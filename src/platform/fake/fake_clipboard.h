@@ -1,0 +1,29 @@
+#pragma once
+
+#include "clipboard.h"
+
+namespace quippa {
+
+// An in-memory clipboard. It can play an owner that never answers: then its
+// contents read as empty.
+class FakeClipboard : public Clipboard {
+    Q_OBJECT
+public:
+    using Clipboard::Clipboard;
+
+    ClipboardContents contents() const override;
+    void setContents(const ClipboardContents& contents) override;
+    QString text() const override;
+
+    void setText(const QString& text);
+    void setUnresponsive(bool unresponsive) { m_unresponsive = unresponsive; }
+    // How often the contents were replaced.
+    int writeCount() const { return m_writeCount; }
+
+private:
+    ClipboardContents m_contents;
+    bool m_unresponsive = false;
+    int m_writeCount = 0;
+};
+
+}  // namespace quippa

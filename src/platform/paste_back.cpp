@@ -1,0 +1,43 @@
+#include "paste_back.h"
+
+#include <QLoggingCategory>
+
+#include "clipboard.h"
+#include "clipboard_chord.h"
+#include "desktop.h"
+#include "front_application.h"
+
+Q_LOGGING_CATEGORY(lcPaste, "quippa.paste")
+
+namespace quippa {
+
+bool PasteBack::pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly) {
+    ClipboardContents contents{{QStringLiteral("text/plain"), markdown.toUtf8()}};
+    if (!plainTextOnly) contents.insert(QStringLiteral("text/html"), html.toUtf8());
+    m_clipboard.setContents(contents);
+
+    const WindowInfo target = m_front.frontWindow();
+    qCInfo(lcPaste).noquote() << "Paste into" << target.applicationName;
+    if (!target.isValid()) {
+        qCWarning(lcPaste) << "Error: no application to paste into";
+        return false;
+    }
+    const ClipboardChord chord = clipboardChordFor(target.applicationName);
+    if (chord == ClipboardChord::None) {
+        qCWarning(lcPaste).noquote() << "Error:" << target.applicationName
+                                     << "has no paste key; the answer is on the clipboard";
+        return false;
+    }
+    if (!m_desktop.activateWindow(target.id)) {
+        qCWarning(lcPaste).noquote() << "Error: the window of" << target.applicationName
+                                     << "is gone or does not take the focus";
+        return false;
+    }
+    if (!m_desktop.sendControlChord('v', chord == ClipboardChord::ControlShift)) {
+        qCWarning(lcPaste) << "Error: Ctrl+V could not be sent";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quippa

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace quippa {
+
+class Clipboard;
+class Desktop;
+class FrontApplication;
+
+// Puts an answer on the clipboard and pastes it (Ctrl+V) into the window of
+// the application the user came from.
+class PasteBack {
+public:
+    PasteBack(Desktop& desktop, Clipboard& clipboard, const FrontApplication& front)
+        : m_desktop(desktop), m_clipboard(clipboard), m_front(front) {}
+
+    // The clipboard gets the Markdown source as plain text and, unless
+    // plainTextOnly (Shift held, or the PastePlainTextOnly setting), the
+    // rendered HTML. The answer stays on the clipboard for pasting again.
+    // False, with a log line, when the paste could not be sent.
+    bool pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly);
+
+private:
+    Desktop& m_desktop;
+    Clipboard& m_clipboard;
+    const FrontApplication& m_front;
+};
+
+}  // namespace quippa

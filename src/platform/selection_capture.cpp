@@ -1,0 +1,91 @@
+#include "selection_capture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <functional>
+
+#include "clipboard.h"
+#include "clipboard_chord.h"
+#include "desktop.h"
+#include "front_application.h"
+
+Q_LOGGING_CATEGORY(lcSelection, "quippa.selection")
+
+namespace quippa {
+
+namespace {
+
+// Runs `trigger` and waits until the clipboard changes or the time is up; the
+// user cannot act meanwhile, but the clipboard traffic goes on.
+bool triggerAndWaitForChange(Clipboard& clipboard, int timeoutMs,
+                             const std::function<bool()>& trigger) {
+    bool changed = false;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto connection = QObject::connect(&clipboard, &Clipboard::changed, &loop, [&] {
+        changed = true;
+        loop.quit();
+    });
+    if (trigger() && !changed) {
+        timeout.start(timeoutMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QObject::disconnect(connection);
+    return changed;
+}
+
+}  // namespace
+
+QString SelectionCapture::failedCopyText() {
+    return QCoreApplication::translate("Quippa", "*** Failed to Copy Selection ***");
+}
+
+QString SelectionCapture::getSelectedText() {
+    const WindowInfo target = m_front.frontWindow();
+    if (!target.isValid()) {
+        qCWarning(lcSelection) << "Error: no application to copy the selection from";
+        return failedCopyText();
+    }
+    const ClipboardChord chord = clipboardChordFor(target.applicationName);
+    if (chord == ClipboardChord::None) {
+        qCWarning(lcSelection).noquote()
+            << "Error:" << target.applicationName
+            << "has no copy key; Ctrl+C there would interrupt the running command";
+        return failedCopyText();
+    }
+    const ClipboardContents saved = m_clipboard.contents();
+    QString failure;
+    const bool changed = triggerAndWaitForChange(m_clipboard, m_copyTimeoutMs, [&] {
+        if (!m_desktop.activateWindow(target.id)) {
+            failure = QStringLiteral("the window of %1 is gone or does not take the focus")
+                          .arg(target.applicationName);
+            return false;
+        }
+        if (!m_desktop.sendControlChord('c', chord == ClipboardChord::ControlShift)) {
+            failure = QStringLiteral("Ctrl+C could not be sent");
+            return false;
+        }
+        return true;
+    });
+    if (!changed) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("%1 put nothing on the clipboard within %2 ms")
+                          .arg(target.applicationName)
+                          .arg(m_copyTimeoutMs);
+        qCWarning(lcSelection).noquote() << "Error:" << failure;
+        return failedCopyText();
+    }
+    const QString text = m_clipboard.text();
+    m_clipboard.setContents(saved);
+    if (text.isEmpty()) {
+        qCWarning(lcSelection).noquote() << "Error:" << target.applicationName << "copied no text";
+        return failedCopyText();
+    }
+    return text;
+}
+
+}  // namespace quippa
