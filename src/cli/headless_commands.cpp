@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "ask_command.h"
+#include "models_command.h"
+
 namespace quippa {
 
 namespace {
@@ -13,7 +16,8 @@ struct HeadlessCommand {
 
 // Each entry's run function lives beside the subsystem it drives.
 constexpr HeadlessCommand Commands[] = {
-    {nullptr, nullptr},
+    {"ask", runAskCommand},
+    {"models", runModelsCommand},
 };
 
 }  // namespace
