@@ -16,9 +16,7 @@ struct TextCase {
     const char16_t* expected;
 };
 
-QString q(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
+QString q(const char16_t* text) { return QString::fromUtf16(text); }
 
 class EnglishLocale : public testing::Test {
 protected:
@@ -46,13 +44,12 @@ TEST(TitleLine, WalksTheTextAsMenusNeedIt) {
         {u"ab\ncd", u"ab\u23CEcd"},
         {u"ab\r\ncd", u"ab\u23CE\u23CEcd"},
         {u"Hi, there! (really)", u"Hi there really"},
-        {u"a\tb\u200Bc", u"abc"},  // tab and a format character are dropped
-        {u"x\uFFFCy", u"xy"},      // object replacement counts as punctuation
-        {u"...\n  ,;", u""},       // nothing visible
+        {u"a\tb\u200Bc", u"abc"},           // tab and a format character are dropped
+        {u"x\uFFFCy", u"xy"},               // object replacement counts as punctuation
+        {u"...\n  ,;", u""},                // nothing visible
         {u"  lead\n\ntrail", u"lead\u23CE\u23CEtrail"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(titleLine(q(c.input)), q(c.expected)) << q(c.input).toStdString();
+    for (const auto& c : cases) EXPECT_EQ(titleLine(q(c.input)), q(c.expected)) << q(c.input).toStdString();
     EXPECT_EQ(titleLine(hundred), hundred.left(32));
 }
 
@@ -62,8 +59,7 @@ TEST(TitleLine, NeverCutsASurrogatePair) {
     const QString title = titleLine(text);
     EXPECT_EQ(title, QString(31, u'a'));
     EXPECT_FALSE(title.back().isHighSurrogate());
-    EXPECT_EQ(titleLine(QString::fromUtf16(u"\U0001F600 ok")),
-              QString::fromUtf16(u"\U0001F600 ok"));
+    EXPECT_EQ(titleLine(QString::fromUtf16(u"\U0001F600 ok")), QString::fromUtf16(u"\U0001F600 ok"));
 }
 
 TEST(FileNameFromContents, JoinsEarlyLinesAndStopsAtLaterBreaks) {
@@ -92,15 +88,13 @@ TEST(RemoveURLs, RemovesWebAndMailAddresses) {
         {u"東京 https://例え.jp/パス end", u"東京  end"},
         {u"", u""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(removeURLs(q(c.input)), q(c.expected)) << q(c.input).toStdString();
+    for (const auto& c : cases) EXPECT_EQ(removeURLs(q(c.input)), q(c.expected)) << q(c.input).toStdString();
 }
 
 TEST(ApplicationSupportDirectory, CreatesTheFolderAndReportsFailures) {
     const auto bare = findOrCreateDirectory(QStandardPaths::GenericDataLocation, QString());
     ASSERT_TRUE(bare);
-    EXPECT_EQ(*bare,
-              QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).first());
+    EXPECT_EQ(*bare, QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).first());
 
     const auto support = applicationSupportDirectory();
     ASSERT_TRUE(support);
