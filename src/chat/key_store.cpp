@@ -21,14 +21,17 @@ void runWithTimeout(QKeychain::Job* job, std::chrono::milliseconds timeout, QObj
     auto pending = std::make_shared<std::function<void(QKeychain::Job*)>>(std::move(finish));
     auto timer = new QTimer(context);
     timer->setSingleShot(true);
+    // Whichever comes second finds nothing pending and touches nothing.
     QObject::connect(job, &QKeychain::Job::finished, context, [pending, timer](QKeychain::Job* j) {
+        if (!*pending) return;
         timer->deleteLater();
-        if (*pending) std::exchange(*pending, {})(j);
+        std::exchange(*pending, {})(j);
     });
     QObject::connect(timer, &QTimer::timeout, context, [pending, timer] {
+        if (!*pending) return;
         timer->deleteLater();
         qCInfo(lcChat) << "The Secret Service did not answer in time; not using it";
-        if (*pending) std::exchange(*pending, {})(nullptr);
+        std::exchange(*pending, {})(nullptr);
     });
     job->setAutoDelete(true);
     timer->start(timeout);

@@ -4,8 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include "api_endpoint.h"
 #include "chat_request_builder.h"
+#include "key_store.h"
 #include "model_table.h"
 #include "service_replies.h"
 #include "settings.h"
@@ -106,6 +110,26 @@ TEST(ServiceReplies, ErrorMessagesAndModelLists) {
     EXPECT_EQ(parseModelIds(R"({"object":"list","data":[{"id":"gpt-4o"},{"id":"llama3"}]})"),
               QStringList({"gpt-4o", "llama3"}));
     EXPECT_EQ(parseModelIds(R"({"data":{}})"), std::nullopt);
+}
+
+// Whether or not a Secret Service runs here, loading ends soon and the key
+// falls back in order: environment, then settings file.
+TEST(KeyStore, LoadsWithoutHangingAndFallsBack) {
+    qunsetenv("OPENAI_API_KEY");
+    Settings().setString(keys::APIKey, "sk-from-the-settings-file");
+    KeyStore store;
+    store.setSecretServiceTimeout(std::chrono::milliseconds(500));
+    bool loaded = false;
+    store.load([&loaded] { loaded = true; });
+    QDeadlineTimer limit(std::chrono::seconds(10));
+    while (!loaded && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(store.apiKey(), "sk-from-the-settings-file");  // no Quippa entry in a Secret Service
+    qputenv("OPENAI_API_KEY", "sk-from-the-environment");
+    EXPECT_EQ(store.apiKey(), "sk-from-the-environment");
+    qunsetenv("OPENAI_API_KEY");
+    Settings().removeObjectForKey(keys::APIKey);
 }
 
 }  // namespace
