@@ -27,7 +27,7 @@ QString CommandLine::helpText() {
     return QStringLiteral(
         "Usage: quippa [--show]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
-        "                  [PROMPT | -]\n"
+        "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
         "       quippa --help | --version\n"
         "\n"

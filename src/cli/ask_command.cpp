@@ -12,6 +12,7 @@
 #include "command_endpoint.h"
 #include "command_logging.h"
 #include "interrupt_watcher.h"
+#include "markdown.h"
 #include "model_table.h"
 #include "settings.h"
 #include "utf8_output.h"
@@ -31,6 +32,7 @@ int usageError(const QString& message) {
 
 struct AskOptions {
     bool whole = false;
+    bool html = false;
     QString model;
     float temperature = 0.7f;
     QString baseURL;
@@ -97,22 +99,26 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
                                                     "(default: OPENAI_BASE_URL, else the "
                                                     "preferences)."),
                                      QStringLiteral("URL"));
-    parser.addOptions({whole, model, temperature, baseURL});
+    const QCommandLineOption html(QStringLiteral("html"),
+                                  QStringLiteral("Print the answer converted to HTML, once it "
+                                                 "is complete."));
+    parser.addOptions({whole, model, temperature, baseURL, html});
 
     if (!parser.parse(arguments)) {
         *status = usageError(parser.errorText());
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::applicationFilePath(),
-                                                        QStringLiteral("quippa ask"))),
-                   stdout);
+        const QString help = parser.helpText().replace(QStringLiteral("Usage: ask"),
+                                                       QStringLiteral("Usage: quippa ask"));
+        std::fputs(help.toUtf8().constData(), stdout);
         *status = 0;
         return std::nullopt;
     }
 
     AskOptions options;
     options.whole = parser.isSet(whole);
+    options.html = parser.isSet(html);
     options.baseURL = parser.value(baseURL);
     QString error;
     if (parser.isSet(model)) {
@@ -149,6 +155,14 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
     return options;
 }
 
+QString answerAsHTML(const QString& markdown) {
+    const std::u16string html = markdown::Markdown::HTMLStringWithMarkdown(
+        std::u16string_view(reinterpret_cast<const char16_t*>(markdown.utf16()),
+                            static_cast<size_t>(markdown.size())),
+        markdown::ChatExtensions);
+    return QString::fromUtf16(html.data(), static_cast<qsizetype>(html.size()));
+}
+
 }  // namespace
 
 int runAskCommand(int argc, char** argv) {
@@ -170,11 +184,15 @@ int runAskCommand(int argc, char** argv) {
     bool interrupted = false;
     QObject::connect(&client, &ChatClient::responseInfoChanged,
                      [&lastLabel](const QString& text) { lastLabel = text; });
-    if (!options->whole)
+    const bool printAsItArrives = !options->whole && !options->html;
+    if (printAsItArrives)
         QObject::connect(&client, &ChatClient::answerPieceAppended,
                          [&output](const QString& piece) { output.write(piece); });
     QObject::connect(&client, &ChatClient::requestFinished, [&](bool succeeded) {
-        if (options->whole && succeeded) output.write(client.messageContent());
+        if (succeeded && options->html)
+            output.write(answerAsHTML(client.messageContent()));
+        else if (succeeded && !printAsItArrives)
+            output.write(client.messageContent());
         output.finishLine();
         if (!succeeded) std::fprintf(stderr, "%s\n", lastLabel.toUtf8().constData());
         QCoreApplication::exit(interrupted ? ExitInterrupted : succeeded ? 0 : ExitFailure);

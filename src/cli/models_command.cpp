@@ -43,9 +43,9 @@ int runModelsCommand(int argc, char** argv) {
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::applicationFilePath(),
-                                                        QStringLiteral("quippa models"))),
-                   stdout);
+        const QString help = parser.helpText().replace(QStringLiteral("Usage: models"),
+                                                       QStringLiteral("Usage: quippa models"));
+        std::fputs(help.toUtf8().constData(), stdout);
         return 0;
     }
 

@@ -89,6 +89,14 @@ TEST_F(CliChatCommandsTest, AskWholeReadsStandardInput) {
     EXPECT_FALSE(body.contains("stream"));
 }
 
+TEST_F(CliChatCommandsTest, AskHtmlPrintsTheConvertedAnswer) {
+    server.setReply({.contentType = "text/event-stream",
+                     .pieces = {streamOf({"Some *emph", "asis* and ~~gone~~"})}});
+    const CommandRun result = run({"ask", "--html", "--base-url", server.baseURL(), "Format"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, "<p>Some <em>emphasis</em> and <del>gone</del></p>\n");
+}
+
 TEST_F(CliChatCommandsTest, AskFailureGoesToStandardError) {
     server.setReply({.status = 401, .pieces = {errorBody("Incorrect API key provided.")}});
     const CommandRun result = run({"ask", "--base-url", server.baseURL(), "Hello"});
