@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <functional>
 
 #include "streamed_answer.h"
 
@@ -30,57 +31,59 @@ QList<QByteArray> streamOfPieces(int pieces) {
     return reads;
 }
 
-// Best of several runs, in nanoseconds.
-template <typename Work>
-double bestNanoseconds(Work work) {
-    double best = 1e300;
-    for (int run = 0; run < 7; ++run) {
-        const auto start = Clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+double nanoseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+void runClient(const QList<QByteArray>& reads) {
+    StreamedAnswer answer;
+    QString messageContent;
+    for (const QByteArray& read : reads) {
+        answer.append(read, [&](const StreamEvent& event) {
+            if (event.kind == StreamEvent::Kind::Piece) messageContent += event.text;
+            return true;
+        });
     }
-    return best;
+    if (!answer.hasEnded() || messageContent.isEmpty()) std::abort();
 }
 
-double clientCost(const QList<QByteArray>& reads) {
-    return bestNanoseconds([&] {
-        StreamedAnswer answer;
-        QString messageContent;
-        for (const QByteArray& read : reads) {
-            answer.append(read, [&](const StreamEvent& event) {
-                if (event.kind == StreamEvent::Kind::Piece) messageContent += event.text;
-            });
-        }
-        if (!answer.hasEnded() || messageContent.isEmpty()) std::abort();
-    });
+void runCopy(const QList<QByteArray>& reads) {
+    QByteArray all;
+    for (const QByteArray& read : reads) all.append(read);
+    if (all.isEmpty()) std::abort();
 }
 
-double copyCost(const QList<QByteArray>& reads) {
-    return bestNanoseconds([&] {
-        QByteArray all;
-        for (const QByteArray& read : reads) all.append(read);
-        if (all.isEmpty()) std::abort();
-    });
+struct Costs {
+    double client;
+    double copy;
+};
+
+// Nanoseconds per piece, best of several runs; one answer in memory at a time,
+// as in the program.
+Costs costPerPiece(int pieces) {
+    const QList<QByteArray> stream = streamOfPieces(pieces);
+    Costs best{1e300, 1e300};
+    for (int run = 0; run < 15; ++run)
+        best.client = std::min(best.client, nanoseconds([&] { runClient(stream); }));
+    for (int run = 0; run < 15; ++run)
+        best.copy = std::min(best.copy, nanoseconds([&] { runCopy(stream); }));
+    return {best.client / pieces, best.copy / pieces};
 }
 
 }  // namespace
 
 int main() {
-    const int small = 2000;
-    const int large = 20000;
-    const QList<QByteArray> smallStream = streamOfPieces(small);
-    const QList<QByteArray> largeStream = streamOfPieces(large);
-    const double smallClient = clientCost(smallStream);
-    const double largeClient = clientCost(largeStream);
-    const double smallCopy = copyCost(smallStream);
-    const double largeCopy = copyCost(largeStream);
-    std::printf("%-34s %12s %12s\n", "", "per piece", "vs copy");
-    std::printf("%-34s %9.0f ns %11.1fx\n", "client, 2000 pieces", smallClient / small,
-                smallClient / smallCopy);
-    std::printf("%-34s %9.0f ns %11.1fx\n", "client, 20000 pieces", largeClient / large,
-                largeClient / largeCopy);
-    std::printf("growth of the cost per piece, 10x pieces: %.2f (1.00 = linear)\n",
-                (largeClient / large) / (smallClient / small));
+    std::printf("%-24s %12s %12s\n", "", "per piece", "vs copy");
+    const int sizes[] = {2000, 20000, 200000};
+    double first = 0;
+    for (const int pieces : sizes) {
+        const Costs costs = costPerPiece(pieces);
+        if (first == 0) first = costs.client;
+        std::printf("client, %6d pieces %12.0f ns %11.1fx   growth %.2f\n", pieces, costs.client,
+                    costs.client / costs.copy, costs.client / first);
+    }
+    std::printf("growth of the cost per piece: 1.00 = linear; quadratic would give 10 and 100\n");
     return 0;
 }

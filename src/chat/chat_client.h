@@ -100,6 +100,7 @@ private:
     void onReadyRead();
     void onFinished();
     void takeStreamHead();
+    std::function<bool(const StreamEvent&)> streamEventTaker();
     void finishWhole();
     void finishStream();
     void completeStream();

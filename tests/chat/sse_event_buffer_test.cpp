@@ -70,6 +70,7 @@ TEST(StreamedAnswer, EveryCutGivesTheSameAnswer) {
         auto onEvent = [&](const StreamEvent& event) {
             if (event.kind == StreamEvent::Kind::Piece) text += event.text;
             if (event.kind == StreamEvent::Kind::Done) ++done;
+            return true;
         };
         answer.append(QByteArrayView(stream).first(at), onEvent);
         answer.append(QByteArrayView(stream).sliced(at), onEvent);
@@ -79,10 +80,22 @@ TEST(StreamedAnswer, EveryCutGivesTheSameAnswer) {
     }
 }
 
+TEST(StreamedAnswer, StopsWhenTheReaderSaysSo) {
+    StreamedAnswer answer;
+    int calls = 0;
+    answer.append("data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n\n"
+                  "data: {\"choices\":[{\"delta\":{\"content\":\"b\"}}]}\n\n",
+                  [&](const StreamEvent&) { return ++calls < 1; });
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(StreamedAnswer, IgnoresWhatFollowsTheEndAndUnreadableEvents) {
     StreamedAnswer answer;
     QStringList pieces;
-    auto onEvent = [&](const StreamEvent& event) { pieces << event.text; };
+    auto onEvent = [&](const StreamEvent& event) {
+        pieces << event.text;
+        return true;
+    };
     answer.append(
         "data: not json\n\ndata: {\"choices\":[]}\n\n"
         "data: {\"choices\":[{\"delta\":{\"content\":\"x\"}}]}\n\n"
