@@ -72,23 +72,4 @@ QString KeyStore::keyWithoutSecretService() {
     return Settings().stringForKey(keys::APIKey);
 }
 
-void KeyStore::saveKey(const QString& key, std::function<void(bool)> done) {
-    auto job = new QKeychain::WritePasswordJob(ServiceName);
-    job->setKey(QString::fromLatin1(keys::APIKey));
-    job->setTextData(key);
-    job->setInsecureFallback(false);
-    runWithTimeout(job, m_timeout, this, [this, key, done](QKeychain::Job* finished) {
-        const bool stored = finished && finished->error() == QKeychain::NoError;
-        Settings settings;
-        if (stored) {
-            m_secret = key;
-            // The file copy would outlive a key changed in the Secret Service.
-            settings.removeObjectForKey(QString::fromLatin1(keys::APIKey));
-        } else {
-            settings.setString(QString::fromLatin1(keys::APIKey), key);
-        }
-        if (done) done(stored);
-    });
-}
-
 }  // namespace quippa
