@@ -35,7 +35,7 @@ run: build
 	$(BUILD_DIR)/src/app/quippa
 
 test: build
-	cd $(BUILD_DIR) && $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+	cd $(BUILD_DIR) && $(TEST_ENV) $(CURDIR)/scripts/with-xvfb \
 		ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps

@@ -57,8 +57,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chat.client().setKeyStore(m_keyStore);
     connect(&chat, &ChatGPT::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
-        if (!ChatGPT::sharedInstance().client().currentEndpoint().hasAcceptableKey())
-            showWelcome();
+        if (!ChatGPT::sharedInstance().client().currentEndpoint().hasAcceptableKey()) showWelcome();
     });
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -106,7 +105,8 @@ void AppDelegate::checkAccessibilityPermission() {
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
     menu->clear();
-    QAction* chat = menu->addAction(QStringLiteral("ChatGPT"), this, &AppDelegate::showChatGPTPanel);
+    QAction* chat =
+        menu->addAction(QStringLiteral("ChatGPT"), this, &AppDelegate::showChatGPTPanel);
     chat->setShortcut(keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut)));
     chat->setShortcutVisibleInContextMenu(true);
     menu->addSeparator();
@@ -117,9 +117,13 @@ void AppDelegate::handleCommand(const QStringList& command) {
     if (command.isEmpty() || command.constFirst() == u"show") showChatGPTPanel();
 }
 
-void AppDelegate::showChatGPTPanel() { ChatGPT::sharedInstance().orderFrontChatGPTPanel(); }
+void AppDelegate::showChatGPTPanel() {
+    ChatGPT::sharedInstance().orderFrontChatGPTPanel();
+}
 
-void AppDelegate::close() { ChatGPT::sharedInstance().orderOutChatGPTPanel(); }
+void AppDelegate::close() {
+    ChatGPT::sharedInstance().orderOutChatGPTPanel();
+}
 
 void AppDelegate::showPreferences() {
     qCInfo(lcApp) << "The preferences panel is not part of this version yet.";
@@ -135,6 +139,8 @@ void AppDelegate::showWelcome() {
     m_welcomePanel->activateWindow();
 }
 
-void AppDelegate::storeAPIKey(const QString& key) { Settings().setString(keys::APIKey, key); }
+void AppDelegate::storeAPIKey(const QString& key) {
+    Settings().setString(keys::APIKey, key);
+}
 
 }  // namespace quippa

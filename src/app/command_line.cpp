@@ -26,6 +26,10 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 QString CommandLine::helpText() {
     return QStringLiteral(
         "Usage: quippa [--show]\n"
+        "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
+        "                  [--html] [PROMPT | -]\n"
+        "       quippa models [--base-url URL]\n"
+        "       quippa templates\n"
         "       quippa --help | --version\n"
         "\n"
         "Quippa is a chat utility that lives in the system tray.\n"
@@ -36,6 +40,12 @@ QString CommandLine::helpText() {
         "  --show       bring the running Quippa forward (start it if needed)\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "\n"
+        "Commands (no display needed):\n"
+        "  ask          send PROMPT (or standard input, with -) and print the answer as it\n"
+        "               arrives; 'quippa ask --help' lists its options\n"
+        "  models       list the models the service offers\n"
+        "  templates    list the prompt templates: position, title, shortcut, flags\n"
         "\n"
         "Environment:\n"
         "  OPENAI_BASE_URL  base URL of an OpenAI-compatible API\n"

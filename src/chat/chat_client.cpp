@@ -129,9 +129,13 @@ void ChatClient::onReadyRead() {
         m_reply->readAll();  // the rest is not the message
         return;
     }
-    const QPointer<QNetworkReply> reply = m_reply;
-    m_stream.append(m_reply->readAll(), [this, reply](const StreamEvent& event) {
-        if (m_reply != reply) return;  // the owner started another request meanwhile
+    m_stream.append(m_reply->readAll(), streamEventTaker());
+    m_responseID = m_stream.responseID();
+}
+
+std::function<bool(const StreamEvent&)> ChatClient::streamEventTaker() {
+    return [this, reply = m_reply](const StreamEvent& event) {
+        if (m_reply != reply) return false;  // ended, or the owner started another request
         switch (event.kind) {
             case StreamEvent::Kind::Piece:
                 m_messageContent += event.text;
@@ -147,8 +151,8 @@ void ChatClient::onReadyRead() {
             case StreamEvent::Kind::Other:
                 break;
         }
-    });
-    m_responseID = m_stream.responseID();
+        return m_reply == reply;
+    };
 }
 
 void ChatClient::takeStreamHead() {
@@ -215,14 +219,7 @@ void ChatClient::finishStream() {
     }
     onReadyRead();  // bytes that came with the end
     if (!m_reply || m_stream.hasEnded()) return;
-    m_stream.finish([this](const StreamEvent& event) {
-        if (event.kind == StreamEvent::Kind::Done) completeStream();
-        if (event.kind == StreamEvent::Kind::Piece) {
-            m_messageContent += event.text;
-            Q_EMIT answerPieceAppended(event.text);
-            Q_EMIT redrawRequested();
-        }
-    });
+    m_stream.finish(streamEventTaker());
     if (m_reply && !m_stream.hasEnded()) fail(tr("** the answer ended early"), false);
 }
 

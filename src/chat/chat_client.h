@@ -38,8 +38,9 @@ public:
     explicit ChatClient(QObject* parent = nullptr);
     ~ChatClient() override;
 
-    // Where the key comes from when the settings decide the endpoint; without
-    // one, the environment and then the settings file.
+    // Where the key comes from when the settings decide the endpoint (its
+    // owner loads it at start-up); without one, the environment and then the
+    // settings file.
     void setKeyStore(const KeyStore* keyStore) { m_keyStore = keyStore; }
 
     // A request that receives nothing for this long fails (default 60 s).
@@ -63,7 +64,8 @@ public:
     // Starts a request; a request still running is dropped without a word.
     void ask(const Ask& request);
 
-    // Cancels the running request; it ends as failed with the text so far kept.
+    // Cancels the running request; it ends as failed (a streamed answer keeps
+    // the text so far).
     void abort();
 
     // Empties the answer and the view (the response label too).
@@ -104,6 +106,7 @@ private:
     void onReadyRead();
     void onFinished();
     void takeStreamHead();
+    std::function<bool(const StreamEvent&)> streamEventTaker();
     void finishWhole();
     void finishStream();
     void completeStream();

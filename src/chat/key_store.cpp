@@ -21,14 +21,17 @@ void runWithTimeout(QKeychain::Job* job, std::chrono::milliseconds timeout, QObj
     auto pending = std::make_shared<std::function<void(QKeychain::Job*)>>(std::move(finish));
     auto timer = new QTimer(context);
     timer->setSingleShot(true);
+    // Whichever comes second finds nothing pending and touches nothing.
     QObject::connect(job, &QKeychain::Job::finished, context, [pending, timer](QKeychain::Job* j) {
+        if (!*pending) return;
         timer->deleteLater();
-        if (*pending) std::exchange(*pending, {})(j);
+        std::exchange(*pending, {})(j);
     });
     QObject::connect(timer, &QTimer::timeout, context, [pending, timer] {
+        if (!*pending) return;
         timer->deleteLater();
         qCInfo(lcChat) << "The Secret Service did not answer in time; not using it";
-        if (*pending) std::exchange(*pending, {})(nullptr);
+        std::exchange(*pending, {})(nullptr);
     });
     job->setAutoDelete(true);
     timer->start(timeout);
@@ -67,25 +70,6 @@ QString KeyStore::keyWithoutSecretService() {
     if (!qEnvironmentVariableIsEmpty("OPENAI_API_KEY"))
         return qEnvironmentVariable("OPENAI_API_KEY");
     return Settings().stringForKey(keys::APIKey);
-}
-
-void KeyStore::saveKey(const QString& key, std::function<void(bool)> done) {
-    auto job = new QKeychain::WritePasswordJob(ServiceName);
-    job->setKey(QString::fromLatin1(keys::APIKey));
-    job->setTextData(key);
-    job->setInsecureFallback(false);
-    runWithTimeout(job, m_timeout, this, [this, key, done](QKeychain::Job* finished) {
-        const bool stored = finished && finished->error() == QKeychain::NoError;
-        Settings settings;
-        if (stored) {
-            m_secret = key;
-            // The file copy would outlive a key changed in the Secret Service.
-            settings.removeObjectForKey(QString::fromLatin1(keys::APIKey));
-        } else {
-            settings.setString(QString::fromLatin1(keys::APIKey), key);
-        }
-        if (done) done(stored);
-    });
 }
 
 }  // namespace quippa

@@ -28,10 +28,6 @@ public:
     // The key from the environment, else the settings file.
     static QString keyWithoutSecretService();
 
-    // Stores the key in the Secret Service when one answers, else in the
-    // settings file; calls `done` with whether the Secret Service took it.
-    void saveKey(const QString& key, std::function<void(bool)> done = {});
-
 private:
     std::chrono::milliseconds m_timeout{3000};
     std::optional<QString> m_secret;  // what the Secret Service holds, once known

@@ -14,14 +14,13 @@ namespace quippa {
 class StreamedAnswer {
 public:
     // Feeds the next bytes of the stream; calls `onEvent(const StreamEvent&)`
-    // for every event that matters (pieces, the end marker, a service error).
-    // Nothing is read after the end marker.
+    // for every event that matters (pieces, the end marker, a service error)
+    // until it returns false. Nothing is read after the end marker.
     template <typename OnEvent>
     void append(QByteArrayView bytes, OnEvent&& onEvent) {
         if (m_ended) return;
         for (const QByteArray& data : m_events.append(bytes)) {
-            take(data, onEvent);
-            if (m_ended) return;
+            if (!take(data, onEvent) || m_ended) return;
         }
     }
 
@@ -38,7 +37,7 @@ public:
 
 private:
     template <typename OnEvent>
-    void take(const QByteArray& data, OnEvent& onEvent) {
+    bool take(const QByteArray& data, OnEvent& onEvent) {
         const StreamEvent event = parseStreamEvent(data);
         if (!event.id.isEmpty()) m_responseID = event.id;
         switch (event.kind) {
@@ -49,9 +48,9 @@ private:
                 m_ended = true;
                 break;
             case StreamEvent::Kind::Other:
-                return;
+                return true;
         }
-        onEvent(event);
+        return onEvent(event);
     }
 
     SseEventBuffer m_events;

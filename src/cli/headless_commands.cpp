@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ask_command.h"
+#include "models_command.h"
 #include "templates_command.h"
 
 namespace quippa {
@@ -15,8 +17,9 @@ struct HeadlessCommand {
 
 // Each entry's run function lives beside the subsystem it drives.
 constexpr HeadlessCommand Commands[] = {
+    {"ask", runAskCommand},
+    {"models", runModelsCommand},
     {"templates", runTemplatesCommand},
-    {nullptr, nullptr},
 };
 
 }  // namespace

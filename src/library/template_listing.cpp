@@ -1,6 +1,6 @@
 #include "template_listing.h"
 
-#include "template_shortcut_text.h"
+#include "shortcut_display_string.h"
 
 namespace quippa {
 
@@ -31,7 +31,8 @@ QStringList templateListing(const QList<TemplateRecord>& templates) {
     QStringList lines;
     for (qsizetype i = 0; i < templates.size(); ++i) {
         const TemplateRecord& record = templates.at(i);
-        const QString shortcut = templateShortcutText(record.keyEquivalent, record.modifiers);
+        const QString shortcut =
+            shortcutDisplayString(record.keyEquivalent, static_cast<quint64>(record.modifiers));
         lines << QStringLiteral("%1\t%2\t%3\t%4")
                      .arg(i + 1)
                      .arg(oneLine(record.title),

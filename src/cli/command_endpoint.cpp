@@ -1,0 +1,35 @@
+#include "command_endpoint.h"
+
+#include <QCoreApplication>
+
+#include "key_store.h"
+
+namespace quippa {
+
+void resolveCommandEndpoint(const QString& baseURLOption,
+                            std::function<void(const ApiEndpoint&, const QString& error)> done) {
+    const QString baseText =
+        baseURLOption.isEmpty() ? ApiEndpoint::configuredBaseURL() : baseURLOption;
+    ApiEndpoint endpoint;
+    endpoint.baseURL = ApiEndpoint::parseBaseURL(baseText);
+    if (!endpoint.baseURL.isValid()) {
+        done(endpoint, QStringLiteral("Invalid API base URL: %1 (expected an http:// or "
+                                      "https:// address such as %2)")
+                           .arg(baseText, ApiEndpoint::defaultBaseURL()));
+        return;
+    }
+    auto keys = new KeyStore(QCoreApplication::instance());
+    keys->load([keys, endpoint, done]() mutable {
+        endpoint.apiKey = keys->apiKey();
+        keys->deleteLater();
+        if (!endpoint.hasAcceptableKey()) {
+            done(endpoint, QCoreApplication::translate("ChatClient", "Wrong ChatGPT API_KEY.") +
+                               QStringLiteral("\nSet OPENAI_API_KEY, or store the key in "
+                                              "Quippa's preferences."));
+            return;
+        }
+        done(endpoint, {});
+    });
+}
+
+}  // namespace quippa

@@ -1,0 +1,78 @@
+#include "models_command.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "command_endpoint.h"
+#include "command_logging.h"
+#include "interrupt_watcher.h"
+#include "model_lister.h"
+#include "settings.h"
+
+namespace quippa {
+
+int runModelsCommand(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quippa"));
+    Settings::registerDefaults();
+    quietenLogging();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints the ids of the models the chat "
+                       "service offers, one a line."));
+    parser.addHelpOption();
+    const QCommandLineOption baseURL(QStringLiteral("base-url"),
+                                     QStringLiteral("Base URL of an OpenAI-compatible API "
+                                                    "(default: OPENAI_BASE_URL, else the "
+                                                    "preferences)."),
+                                     QStringLiteral("URL"));
+    parser.addOption(baseURL);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    arguments.prepend(QStringLiteral("quippa models"));
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+                                  ? QStringLiteral("unexpected argument '%1'")
+                                        .arg(parser.positionalArguments().value(0))
+                                  : parser.errorText();
+        std::fprintf(stderr, "quippa models: %s\nTry 'quippa models --help'.\n",
+                     error.toUtf8().constData());
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        const QString help = parser.helpText().replace(QStringLiteral("Usage: models"),
+                                                       QStringLiteral("Usage: quippa models"));
+        std::fputs(help.toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    ModelLister lister;
+    QObject::connect(&lister, &ModelLister::modelsListed, [](const QStringList& ids) {
+        for (const QString& id : ids) std::printf("%s\n", id.toUtf8().constData());
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&lister, &ModelLister::failed, [](const QString& message) {
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        QCoreApplication::exit(1);
+    });
+    InterruptWatcher watcher;
+    QObject::connect(&watcher, &InterruptWatcher::interrupted, [] { QCoreApplication::exit(130); });
+    const QString baseURLOption = parser.value(baseURL);
+    QTimer::singleShot(0, [&] {
+        resolveCommandEndpoint(baseURLOption,
+                               [&](const ApiEndpoint& endpoint, const QString& error) {
+                                   if (!error.isEmpty()) {
+                                       std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                                       QCoreApplication::exit(1);
+                                       return;
+                                   }
+                                   lister.listModels(endpoint);
+                               });
+    });
+    return QCoreApplication::exec();
+}
+
+}  // namespace quippa
