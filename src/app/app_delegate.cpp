@@ -55,6 +55,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     ChatGPT& chat = ChatGPT::sharedInstance();
     chat.client().setKeyStore(m_keyStore);
+    chat.setDesktopServices(&m_desktopServices->selectionCapture(),
+                            &m_desktopServices->pasteBack());
     connect(&chat, &ChatGPT::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
         if (!ChatGPT::sharedInstance().client().currentEndpoint().hasAcceptableKey()) showWelcome();
@@ -83,7 +85,7 @@ void AppDelegate::installKeyRouter() {
                                 [] { return QList<ShortcutRecord>{}; }, this);
     connect(m_keyRouter, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
     connect(m_keyRouter, &KeyRouter::captureSelection, this,
-            [this] { m_desktopServices->selectionCapture().getSelectedText(); });
+            [] { ChatGPT::sharedInstance().copySelectionClicked(); });
     m_keyRouter->attach(&m_desktopServices->globalShortcuts());
     connect(&MyApplication::instance(), &MyApplication::capturingChanged, m_keyRouter,
             &KeyRouter::setSuspended);

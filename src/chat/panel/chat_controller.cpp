@@ -15,7 +15,10 @@
 #include "history_list.h"
 #include "history_menu.h"
 #include "model_table.h"
+#include "paste_back.h"
+#include "prompt_insertion.h"
 #include "response_view.h"
+#include "selection_capture.h"
 #include "settings.h"
 #include "settings_notifier.h"
 #include "sound_player.h"
@@ -37,7 +40,10 @@ ChatGPT::ChatGPT(QObject* parent)
     connectClient();
 }
 
-ChatGPT::~ChatGPT() { delete m_panel; }
+ChatGPT::~ChatGPT() {
+    m_client->disconnect(this);  // a request ending now has no panel to report to
+    delete m_panel;
+}
 
 ChatGPT& ChatGPT::sharedInstance() {
     static ChatGPT* controller = new ChatGPT(qApp);
@@ -56,13 +62,15 @@ void ChatGPT::loadUI() {
     connect(panel, &ChatGPTPanel::sendRequested, this, &ChatGPT::submitButtonClicked);
     connect(panel, &ChatGPTPanel::hideRequested, this, &ChatGPT::orderOutChatGPTPanel);
     connect(panel, &ChatGPTPanel::titleClicked, this, &ChatGPT::titleBarClicked);
-    connect(panel->clearButton, &QToolButton::clicked, this, [this] {
-        clearPromptClicked(QApplication::keyboardModifiers() & Qt::AltModifier);
-    });
+    connect(panel->clearButton, &QToolButton::clicked, this,
+            [this] { clearPromptClicked(QApplication::keyboardModifiers() & Qt::AltModifier); });
     connect(panel->soundButton, &QToolButton::clicked, this, &ChatGPT::soundButtonClicked);
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatGPT::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatGPT::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatGPT::abortSsessionClicked);
+    connect(panel->copySelectionButton, &QToolButton::clicked, this,
+            &ChatGPT::copySelectionClicked);
+    connect(panel->pasteButton, &QToolButton::clicked, this, &ChatGPT::pasteToSelection);
     connect(panel->addArchiveButton, &QToolButton::clicked, this,
             &ChatGPT::addArchiveButtonClicked);
     attachLibraryMenus();
@@ -94,15 +102,12 @@ void ChatGPT::loadUI() {
 
 void ChatGPT::connectClient() {
     ChatClient* client = m_client;
-    client->setPromptSource([this] {
-        return m_panel ? m_panel->promptTextView->toPlainText() : QString();
-    });
-    connect(client, &ChatClient::promptInfoChanged, this, [this](const QString& text) {
-        chatGPTPanel()->promptInfoLabel->setText(text);
-    });
-    connect(client, &ChatClient::responseInfoChanged, this, [this](const QString& text) {
-        chatGPTPanel()->responseInfoLabel->setText(text);
-    });
+    client->setPromptSource(
+        [this] { return m_panel ? m_panel->promptTextView->toPlainText() : QString(); });
+    connect(client, &ChatClient::promptInfoChanged, this,
+            [this](const QString& text) { chatGPTPanel()->promptInfoLabel->setText(text); });
+    connect(client, &ChatClient::responseInfoChanged, this,
+            [this](const QString& text) { chatGPTPanel()->responseInfoLabel->setText(text); });
     connect(client, &ChatClient::waitIndicatorStarted, this, &ChatGPT::startWaitIndicator);
     connect(client, &ChatClient::waitIndicatorStopped, this, &ChatGPT::stopWaitIndicator);
     connect(client, &ChatClient::answerCleared, this, &ChatGPT::onAnswerCleared);
@@ -111,8 +116,9 @@ void ChatGPT::connectClient() {
         m_sounds->play(sound == ChatClient::Sound::Success ? QStringLiteral("pyleen")
                                                            : QStringLiteral("glassShattering"));
     });
-    connect(client, &ChatClient::historyAppended, this,
-            [](const QString& prompt, const QString& response) { appendHistory(prompt, response); });
+    connect(
+        client, &ChatClient::historyAppended, this,
+        [](const QString& prompt, const QString& response) { appendHistory(prompt, response); });
     connect(client, &ChatClient::apiKeyRejected, this, [this](const QString& message) {
         showAlert(message);
         gearButtonClicked();
@@ -220,10 +226,40 @@ void ChatGPT::helpButtonClicked() {
            "Escape hides the panel; run \"quippa --show\" or use the tray icon to bring it back."));
 }
 
-void ChatGPT::gearButtonClicked() { Q_EMIT preferencesRequested(); }
+void ChatGPT::gearButtonClicked() {
+    Q_EMIT preferencesRequested();
+}
 
 void ChatGPT::abortSsessionClicked() {
     if (m_abortRole == AbortRole::Abort) m_client->abort();
+}
+
+void ChatGPT::setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack) {
+    m_selectionCapture = capture;
+    m_pasteBack = pasteBack;
+}
+
+void ChatGPT::copySelectionClicked() {
+    if (!m_selectionCapture) return;
+    const QString captured = m_selectionCapture->getSelectedText();
+    ChatGPTPanel* panel = chatGPTPanel();
+    QPlainTextEdit* prompt = panel->promptTextView;
+    prompt->setTextCursor(insertCapturedSelection(prompt->textCursor(), captured));
+    prompt->ensureCursorVisible();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void ChatGPT::pasteToSelection() {
+    if (!m_pasteBack) return;
+    const QString& answer = m_client->messageContent();
+    const bool plainTextOnly =
+        isShiftKeyPressed() || Settings().boolForKey(keys::PastePlainTextOnly);
+    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()), plainTextOnly);
+}
+
+bool ChatGPT::isShiftKeyPressed() {
+    return QApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
 void ChatGPT::addArchiveButtonClicked() {
@@ -235,8 +271,8 @@ void ChatGPT::addArchiveButtonClicked() {
 
 void ChatGPT::attachLibraryMenus() {
     ChatGPTPanel* panel = m_panel;
-    m_historyMenu = new HistoryMenu(HistoryList::Kind::History,
-                                    panel->historyPopupButton->menu(), panel);
+    m_historyMenu =
+        new HistoryMenu(HistoryList::Kind::History, panel->historyPopupButton->menu(), panel);
     m_archiveMenu =
         new HistoryMenu(HistoryList::Kind::Pins, panel->archivePopupButton->menu(), panel);
     for (HistoryMenu* menu : {m_historyMenu, m_archiveMenu})
@@ -258,7 +294,9 @@ void ChatGPT::showAlert(const QString& text) {
     runAlert(chatGPTPanel(), tr("Warning"), text);
 }
 
-void ChatGPT::showInfoAlert(const QString& text) { runAlert(chatGPTPanel(), tr("note"), text); }
+void ChatGPT::showInfoAlert(const QString& text) {
+    runAlert(chatGPTPanel(), tr("note"), text);
+}
 
 PageStyle ChatGPT::pageStyle() const {
     Appearance appearance = m_panelAppearance;
@@ -271,7 +309,9 @@ void ChatGPT::redrawAssistantView() {
     drawHTML(markDownToHTML(m_client->messageContent(), pageStyle()));
 }
 
-void ChatGPT::clearAssistantView() { m_client->clearAssistantView(); }
+void ChatGPT::clearAssistantView() {
+    m_client->clearAssistantView();
+}
 
 void ChatGPT::onAnswerCleared() {
     ChatGPTPanel* panel = chatGPTPanel();
@@ -311,6 +351,8 @@ void ChatGPT::replacePromptText(const QString& text) {
     cursor.endEditBlock();
 }
 
-void ChatGPT::drawHTML(const QString& page) { chatGPTPanel()->assistantWebView->drawHTML(page); }
+void ChatGPT::drawHTML(const QString& page) {
+    chatGPTPanel()->assistantWebView->drawHTML(page);
+}
 
 }  // namespace quippa

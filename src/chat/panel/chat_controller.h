@@ -12,6 +12,8 @@ namespace quippa {
 class ChatClient;
 class ChatGPTPanel;
 class HistoryMenu;
+class PasteBack;
+class SelectionCapture;
 struct HistoryRecord;
 class SoundPlayer;
 
@@ -31,6 +33,8 @@ public:
 
     ChatGPTPanel* chatGPTPanel();
     ChatClient& client() { return *m_client; }
+    // The services that reach the application the user came from.
+    void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
 
     void orderFrontChatGPTPanel();
     void orderOutChatGPTPanel();
@@ -49,6 +53,13 @@ public:
     void helpButtonClicked();
     void gearButtonClicked();
     void abortSsessionClicked();
+    // Puts the other application's selection into the prompt, in place of the
+    // selection placeholder when there is one.
+    void copySelectionClicked();
+    // Pastes the answer into the other application; Shift (or the setting)
+    // pastes plain text only.
+    void pasteToSelection();
+    static bool isShiftKeyPressed();
     // Pins the prompt and the current answer.
     void addArchiveButtonClicked();
     // Brings an exchange from the history or the pins back into the panel.
@@ -81,6 +92,8 @@ private:
     ChatClient* m_client = nullptr;
     SoundPlayer* m_sounds = nullptr;
     QPointer<ChatGPTPanel> m_panel;
+    SelectionCapture* m_selectionCapture = nullptr;
+    PasteBack* m_pasteBack = nullptr;
     HistoryMenu* m_historyMenu = nullptr;
     HistoryMenu* m_archiveMenu = nullptr;
     QFont m_gptFont;

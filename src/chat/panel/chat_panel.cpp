@@ -28,8 +28,7 @@ QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent
 
 }  // namespace
 
-ChatGPTPanel::ChatGPTPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ChatGPTPanel::ChatGPTPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ChatGPTPanel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")));
     resize(560, 680);
@@ -69,6 +68,10 @@ QWidget* ChatGPTPanel::buildPromptArea() {
     promptInfoLabel = new QLabel(area);
     row->addWidget(promptInfoLabel, 1);
 
+    copySelectionButton = toolButton(
+        tr("Selection"), tr("Insert the text selected in the application you came from"), area);
+    row->addWidget(copySelectionButton);
+
     historyPopupButton = toolButton(tr("History"), tr("Earlier questions and answers"), area);
     archivePopupButton = toolButton(tr("Pins"), tr("Pinned answers"), area);
     for (QToolButton* popup : {historyPopupButton, archivePopupButton}) {
@@ -90,7 +93,8 @@ QWidget* ChatGPTPanel::buildPromptArea() {
     }
     temparatureControl->button(1)->setChecked(true);
 
-    clearButton = toolButton(tr("Clear"), tr("Clear the conversation (Alt: only the prompt)"), area);
+    clearButton =
+        toolButton(tr("Clear"), tr("Clear the conversation (Alt: only the prompt)"), area);
     row->addWidget(clearButton);
 
     submitButton = new QPushButton(area);
@@ -121,18 +125,24 @@ QWidget* ChatGPTPanel::buildResponseArea() {
     abortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton = toolButton(tr("Export"), tr("Save the question and answer to a file"), area);
     addArchiveButton = toolButton(tr("Pin"), tr("Pin this question and answer"), area);
+    pasteButton = toolButton(tr("Paste"),
+                             tr("Paste the answer into the application you came from "
+                                "(Shift: as plain text)"),
+                             area);
     soundButton = toolButton(tr("Mute"), tr("Sounds off"), area);
     soundButton->setCheckable(true);
     helpButton = toolButton(QStringLiteral("?"), tr("Help"), area);
     gearButton = toolButton(tr("Settings"), tr("Preferences"), area);
-    for (QToolButton* button :
-         {abortButton, exportButton, addArchiveButton, soundButton, helpButton, gearButton})
+    for (QToolButton* button : {abortButton, pasteButton, exportButton, addArchiveButton,
+                                soundButton, helpButton, gearButton})
         row->addWidget(button);
     layout->addLayout(row);
     return area;
 }
 
-int ChatGPTPanel::selectedTemperatureSegment() const { return temparatureControl->checkedId(); }
+int ChatGPTPanel::selectedTemperatureSegment() const {
+    return temparatureControl->checkedId();
+}
 
 bool ChatGPTPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == titleLabel && event->type() == QEvent::MouseButtonRelease) {

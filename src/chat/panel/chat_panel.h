@@ -37,7 +37,9 @@ public:
     QToolButton* abortButton = nullptr;  // Abort, then Speech once an answer is there
     QToolButton* historyPopupButton = nullptr;
     QToolButton* archivePopupButton = nullptr;
-    QToolButton* addArchiveButton = nullptr;  // pins the current exchange
+    QToolButton* addArchiveButton = nullptr;     // pins the current exchange
+    QToolButton* copySelectionButton = nullptr;  // fetches the other application's selection
+    QToolButton* pasteButton = nullptr;          // pastes the answer back into it
 
     // The selected temperature segment, or -1 when none is selected.
     int selectedTemperatureSegment() const;

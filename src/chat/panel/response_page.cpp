@@ -26,7 +26,8 @@ QString colourDeclarations(Appearance appearance) {
 QString cssFamily(const QString& family) {
     QString quoted;
     for (QChar c : family) {
-        if (c == u'"' || c == u'\\' || c == u'<' || c == u'>' || c.category() == QChar::Other_Control)
+        if (c == u'"' || c == u'\\' || c == u'<' || c == u'>' ||
+            c.category() == QChar::Other_Control)
             continue;
         quoted += c;
     }
@@ -40,7 +41,8 @@ QString styleBlock(const PageStyle& style) {
     return QStringLiteral(
                "<style>body { font-family: %1, sans-serif; font-size: %2px;\n %3 }\n"
                "table th, td { font-size: %2px; }</style>")
-        .arg(cssFamily(style.fontFamily), QString::number(size), colourDeclarations(style.appearance));
+        .arg(cssFamily(style.fontFamily), QString::number(size),
+             colourDeclarations(style.appearance));
 }
 
 QString markDownToHTML(const QString& markdown, const PageStyle& style) {

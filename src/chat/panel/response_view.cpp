@@ -29,8 +29,16 @@ ResponseView::ResponseView(QWidget* parent) : QWidget(parent), m_web(new QWebEng
         scrollToBottom();
         if (m_hasPending) startDraw();
     });
-    m_web->setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                                  "<body></body></html>"));
+    m_web->setHtml(
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body></body></html>"));
+}
+
+ResponseView::~ResponseView() {
+    // The web page answers pending scripts while it is destroyed; they must
+    // find this view still whole and do nothing.
+    m_closing = true;
+    delete m_web;
 }
 
 void ResponseView::setBackgroundColor(const QColor& color) {
@@ -49,8 +57,9 @@ void ResponseView::startDraw() {
     m_hasPending = false;
     QWebEnginePage* webPage = m_web->page();
     const QPointer<ResponseView> alive(this);
-    webPage->runJavaScript(ScrollPositionScript, [this, alive, page, webPage](const QVariant& position) {
-        if (!alive) return;
+    webPage->runJavaScript(ScrollPositionScript, [this, alive, page,
+                                                  webPage](const QVariant& position) {
+        if (!alive || m_closing) return;
         if (!position.isValid()) {
             qCWarning(lcResponseView) << "Error getting scroll position: the page gave no answer";
             m_drawing = false;
@@ -58,7 +67,7 @@ void ResponseView::startDraw() {
             return;
         }
         webPage->runJavaScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
-            if (!alive) return;
+            if (!alive || m_closing) return;
             if (!error.toString().isEmpty())
                 qCWarning(lcResponseView) << "Error updating HTML:" << error.toString();
             else
@@ -72,7 +81,9 @@ void ResponseView::startDraw() {
     });
 }
 
-void ResponseView::scrollToBottom() { m_web->page()->runJavaScript(ScrollToBottomScript); }
+void ResponseView::scrollToBottom() {
+    m_web->page()->runJavaScript(ScrollToBottomScript);
+}
 
 void ResponseView::evaluate(const QString& script,
                             const std::function<void(const QVariant&)>& done) {

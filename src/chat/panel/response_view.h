@@ -16,6 +16,7 @@ class ResponseView : public QWidget {
     Q_OBJECT
 public:
     explicit ResponseView(QWidget* parent = nullptr);
+    ~ResponseView() override;
 
     void drawHTML(const QString& page);
     // The colour shown behind the page while it loads, so a dark panel never
@@ -37,6 +38,7 @@ private:
 
     QWebEngineView* m_web = nullptr;
     bool m_loaded = false;
+    bool m_closing = false;
     bool m_drawing = false;
     QString m_pendingPage;
     bool m_hasPending = false;

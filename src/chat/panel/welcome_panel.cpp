@@ -45,7 +45,9 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setMinimumWidth(440);
 }
 
-void WelcomePanel::welcomeAPIChanged() { Q_EMIT apiKeyEntered(welcomeAPI_KEY->text().trimmed()); }
+void WelcomePanel::welcomeAPIChanged() {
+    Q_EMIT apiKeyEntered(welcomeAPI_KEY->text().trimmed());
+}
 
 void WelcomePanel::welcomeOKClicked() {
     welcomeAPIChanged();

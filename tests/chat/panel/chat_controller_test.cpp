@@ -17,9 +17,14 @@
 #include "chat_client.h"
 #include "chat_panel.h"
 #include "fake_chat_server.h"
+#include "fake_clipboard.h"
+#include "fake_desktop.h"
+#include "front_application.h"
 #include "history_list.h"
 #include "model_table.h"
+#include "paste_back.h"
 #include "response_view.h"
+#include "selection_capture.h"
 #include "settings.h"
 #include "sound_player.h"
 #include "spinner.h"
@@ -254,4 +259,35 @@ TEST_F(ChatControllerTest, ExchangesGoToTheHistoryAndPinsAndComeBack) {
     EXPECT_FALSE(panel->exportButton->isHidden());
     panel->promptTextView->undo();
     EXPECT_TRUE(panel->promptTextView->toPlainText().isEmpty());
+}
+
+TEST_F(ChatControllerTest, SelectionGoesIntoThePlaceholderAndTheAnswerGoesBack) {
+    FakeClipboard clipboard;
+    FakeDesktop desktop(clipboard);
+    FrontApplication front(desktop);
+    SelectionCapture capture(desktop, clipboard, front);
+    PasteBack paste(desktop, clipboard, front);
+    chat.setDesktopServices(&capture, &paste);
+    const WindowInfo editor{11, QStringLiteral("Mousepad"), 4242};
+    desktop.openWindow(editor, QStringLiteral("Guten Morgen"));
+    front.setFrontAppName(editor);
+
+    typePrompt("Translate <<Selection>> into English");
+    chat.copySelectionClicked();
+    EXPECT_EQ(panel->promptTextView->toPlainText(), "Translate Guten Morgen into English");
+    panel->promptTextView->undo();
+    EXPECT_EQ(panel->promptTextView->toPlainText(), "Translate <<Selection>> into English");
+
+    typePrompt("Hello there");
+    sendAndWait();
+    Settings().setBool(keys::PastePlainTextOnly, false);
+    chat.pasteToSelection();
+    EXPECT_EQ(desktop.pastedInto(editor.id), QStringList{"# Hi\n\nthere"});
+    const ClipboardContents onClipboard = clipboard.contents();
+    EXPECT_TRUE(QString::fromUtf8(onClipboard.value("text/html")).contains("<h1>Hi</h1>"));
+
+    Settings().setBool(keys::PastePlainTextOnly, true);
+    chat.pasteToSelection();
+    EXPECT_FALSE(clipboard.contents().contains("text/html"));
+    Settings().removeObjectForKey(keys::PastePlainTextOnly);
 }

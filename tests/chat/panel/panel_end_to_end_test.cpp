@@ -78,8 +78,8 @@ TEST(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"config", "data", "run"}) QDir(home.path()).mkpath(folder);
-    QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(home.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -103,7 +103,8 @@ TEST(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     ASSERT_TRUE(eventually([&] {
         return !QDir(home.filePath("run")).entryList({"quippa-*.socket"}, QDir::System).isEmpty();
     })) << "the first start never listened for others";
-    ASSERT_TRUE(eventually([&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; }));
+    ASSERT_TRUE(
+        eventually([&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; }));
     QByteArray window;
     ASSERT_TRUE(eventually([&] {
         window = run("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"}).output.trimmed();

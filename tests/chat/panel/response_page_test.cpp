@@ -6,7 +6,8 @@ using namespace quippa;
 
 TEST(StyleBlock, CarriesTheAppearanceColoursAndTheTruncatedFontSize) {
     const QString dark = styleBlock({Appearance::Dark, "DejaVu Sans", 13.7});
-    EXPECT_TRUE(dark.startsWith("<style>body { font-family: \"DejaVu Sans\", sans-serif; font-size: 13px;\n"));
+    EXPECT_TRUE(dark.startsWith(
+        "<style>body { font-family: \"DejaVu Sans\", sans-serif; font-size: 13px;\n"));
     EXPECT_TRUE(dark.contains("background-color: #121212;\n            color: #E0E0E0;\n"));
     EXPECT_TRUE(dark.endsWith("}\ntable th, td { font-size: 13px; }</style>"));
 

@@ -64,7 +64,8 @@ TEST_F(ResponseViewTest, QuickDrawsEndWithTheNewestPageScrolledToTheEnd) {
     QString long_text;
     for (int i = 0; i < 200; ++i) long_text += QStringLiteral("<p>line %1</p>").arg(i);
     QSignalSpy drawn(&view, &ResponseView::drawn);
-    for (int i = 0; i < 50; ++i) view.drawHTML(long_text + QStringLiteral("<p id=\"last\">%1</p>").arg(i));
+    for (int i = 0; i < 50; ++i)
+        view.drawHTML(long_text + QStringLiteral("<p id=\"last\">%1</p>").arg(i));
     ASSERT_TRUE(drawn.wait(20000));
     while (view.isDrawing()) ASSERT_TRUE(drawn.wait(20000));
     EXPECT_EQ(evaluateNow(view, "document.getElementById('last').textContent").toString(), "49");
