@@ -416,6 +416,7 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
                              return location < run.location;
                          });
     // The opening run is the one holding the start (the opener may begin inside it).
+    if (later == memo.backtickRuns.begin()) return nullptr;
     const ParseMemo::BacktickRun& opening = *(later - 1);
     const std::uint64_t fence = opening.location + opening.length - start;
     if (later == memo.backtickRuns.end() || later->longestFromHere < fence) return nullptr;
