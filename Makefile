@@ -41,7 +41,7 @@ test: build
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUIPPA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	./scripts/run-benchmarks build-bench
+	./scripts/with-xvfb ./scripts/run-benchmarks build-bench
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -68,6 +68,9 @@ void ChatGPT::loadUI() {
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatGPT::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatGPT::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatGPT::abortSsessionClicked);
+    connect(panel->assistantWebView, &ResponseView::drawn, this, [this] {
+        if (m_redrawPending) redrawAssistantView();
+    });
     connect(panel->copySelectionButton, &QToolButton::clicked, this,
             &ChatGPT::copySelectionClicked);
     connect(panel->pasteButton, &QToolButton::clicked, this, &ChatGPT::pasteToSelection);
@@ -306,6 +309,11 @@ PageStyle ChatGPT::pageStyle() const {
 }
 
 void ChatGPT::redrawAssistantView() {
+    if (chatGPTPanel()->assistantWebView->isDrawing()) {
+        m_redrawPending = true;
+        return;
+    }
+    m_redrawPending = false;
     drawHTML(markDownToHTML(m_client->messageContent(), pageStyle()));
 }
 

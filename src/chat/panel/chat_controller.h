@@ -99,6 +99,9 @@ private:
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
     AbortRole m_abortRole = AbortRole::Hidden;
+    // A redraw asked for while the view was still drawing; done when it is free,
+    // so a fast stream converts the answer once per draw, not once per piece.
+    bool m_redrawPending = false;
 };
 
 }  // namespace quippa

@@ -62,8 +62,7 @@ void ResponseView::startDraw() {
         if (!alive || m_closing) return;
         if (!position.isValid()) {
             qCWarning(lcResponseView) << "Error getting scroll position: the page gave no answer";
-            m_drawing = false;
-            if (m_hasPending) startDraw();
+            finishDraw();
             return;
         }
         webPage->runJavaScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
@@ -72,13 +71,17 @@ void ResponseView::startDraw() {
                 qCWarning(lcResponseView) << "Error updating HTML:" << error.toString();
             else
                 scrollToBottom();
-            m_drawing = false;
-            if (m_hasPending)
-                startDraw();
-            else
-                Q_EMIT drawn();
+            finishDraw();
         });
     });
+}
+
+void ResponseView::finishDraw() {
+    m_drawing = false;
+    if (m_hasPending)
+        startDraw();
+    else
+        Q_EMIT drawn();
 }
 
 void ResponseView::scrollToBottom() {

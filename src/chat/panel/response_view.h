@@ -29,11 +29,13 @@ public:
     bool isDrawing() const { return m_drawing; }
 
 Q_SIGNALS:
-    // The newest page requested so far is in the body.
+    // The view is idle again: the newest page asked for is in the body (or
+    // could not be put there, which the log says).
     void drawn();
 
 private:
     void startDraw();
+    void finishDraw();
     void scrollToBottom();
 
     QWebEngineView* m_web = nullptr;

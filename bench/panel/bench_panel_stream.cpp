@@ -1,0 +1,125 @@
+// How the chat panel keeps up with a fast stream: a local server sends a
+// Markdown answer in 2000 pieces; the panel redraws its page as they arrive.
+// Reports the time from the last piece to the final page and the longest
+// stretch in which the event loop could not run (what a user feels as a freeze).
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "chat_client.h"
+#include "chat_controller.h"
+#include "chat_panel.h"
+#include "fake_chat_server.h"
+#include "response_view.h"
+#include "settings.h"
+
+using namespace quippa;
+
+namespace {
+
+constexpr int Pieces = 2000;
+
+// About 32 KB of a typical answer: headings, lists, code and a table.
+QString sampleAnswer() {
+    const QString section = QStringLiteral(
+        "## Step %1\n\n"
+        "Some **explanation** of the step, with `inline code` and a link to "
+        "https://example.com/docs/%1.\n\n"
+        "- first point\n- second point with *emphasis*\n  - nested detail\n\n"
+        "```cpp\nint step%1(int x) {\n    return x < 10 ? x * 2 : x & 7;\n}\n```\n\n"
+        "| Name | Value |\n|:-----|------:|\n| alpha | %1 |\n| beta | 42 |\n\n");
+    QString answer = QStringLiteral("# A long answer\n\n");
+    for (int i = 1; answer.size() < 32 * 1024; ++i) answer += section.arg(i);
+    return answer;
+}
+
+void isolateFromTheUser(const QTemporaryDir& home) {
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(variable, home.path().toUtf8());
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    isolateFromTheUser(home);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quippa"));
+
+    const QString answer = sampleAnswer();
+    QStringList pieces;
+    const qsizetype pieceSize = answer.size() / Pieces;
+    for (qsizetype i = 0; i < answer.size(); i += pieceSize) pieces << answer.mid(i, pieceSize);
+
+    test::FakeChatServer server;
+    QList<QByteArray> body{test::roleEvent()};
+    for (const QString& piece : pieces) body << test::chunkEvent(piece);
+    body << test::finishEvent() + test::doneEvent();
+    server.setReply({200, "text/event-stream", body});
+    qputenv("OPENAI_BASE_URL", server.baseURL().toUtf8());
+
+    ChatGPT chat;
+    ChatGPTPanel* panel = chat.chatGPTPanel();
+    panel->show();
+    // Let the empty page load before the stream starts.
+    QElapsedTimer warmUp;
+    warmUp.start();
+    while (warmUp.elapsed() < 1500) app.processEvents(QEventLoop::AllEvents, 50);
+
+    QElapsedTimer clock;
+    qint64 lastPieceAt = -1;
+    qint64 finishedAt = -1;
+    qint64 finalPageAt = -1;
+    int piecesSeen = 0;
+    QObject::connect(&chat.client(), &ChatClient::answerPieceAppended, [&] {
+        ++piecesSeen;
+        lastPieceAt = clock.elapsed();
+    });
+    QObject::connect(&chat.client(), &ChatClient::requestFinished,
+                     [&] { finishedAt = clock.elapsed(); });
+    QObject::connect(panel->assistantWebView, &ResponseView::drawn, [&] {
+        if (finishedAt >= 0 && !panel->assistantWebView->isDrawing()) {
+            finalPageAt = clock.elapsed();
+            app.quit();
+        }
+    });
+
+    // The longest wait between two turns of the event loop while streaming.
+    qint64 previousTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (finishedAt < 0) longestGap = std::max(longestGap, now - previousTick);
+        previousTick = now;
+    });
+
+    panel->promptTextView->setPlainText(QStringLiteral("Write a long answer"));
+    QTimer::singleShot(120000, &app, &QApplication::quit);
+    clock.start();
+    ticker.start();
+    chat.submitButtonClicked();
+    app.exec();
+
+    if (finalPageAt < 0) {
+        std::printf("panel stream: the final page was not drawn within two minutes\n");
+        return 1;
+    }
+    std::printf("panel stream: %d pieces, %.1f KB answer, streamed in %lld ms\n", piecesSeen,
+                answer.toUtf8().size() / 1024.0, static_cast<long long>(lastPieceAt));
+    std::printf("  last piece -> final page       %6lld ms\n",
+                static_cast<long long>(finalPageAt - lastPieceAt));
+    std::printf("  longest event-loop gap          %6lld ms (while streaming)\n",
+                static_cast<long long>(longestGap));
+    return 0;
+}
