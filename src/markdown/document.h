@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena.h"
+#include "element.h"
+
+namespace quippa::markdown {
+
+// The text a parse read plus its tree of elements. The document owns the arena
+// that holds every element, so the whole tree goes with it.
+class Document {
+public:
+    explicit Document(std::u16string markdown);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The (tab-expanded) text every range in the tree refers to.
+    std::u16string_view markdown() const { return markdown_; }
+    std::u16string_view text(Range range) const {
+        return markdown_.substr(range.location, range.length);
+    }
+
+    const ElementList& elements() const { return elements_; }
+    void setElements(const ElementList& elements) { elements_ = elements; }
+    void addElement(Element* element) { elements_.append(element); }
+
+    Element* makeElement(ElementType type) { return arena_.make<Element>(arena_, type); }
+    Arena& arena() { return arena_; }
+
+private:
+    std::u16string markdown_;
+    Arena arena_;
+    ElementList elements_;
+};
+
+}  // namespace quippa::markdown

@@ -1,0 +1,234 @@
+#include "html_parser.h"
+
+#include <array>
+
+namespace quippa::markdown {
+
+namespace {
+
+constexpr std::array<std::u16string_view, 22> BlockTagNames = {
+    u"p",          u"div",      u"h1",     u"h2",   u"h3",  u"h4",  u"h5",     u"h6",
+    u"blockquote", u"pre",      u"table",  u"dl",   u"ol",  u"ul",  u"script", u"noscript",
+    u"form",       u"fieldset", u"iframe", u"math", u"ins", u"del",
+};
+
+// Deeper nesting of strict blocks is not followed, so no input can exhaust the stack.
+constexpr std::size_t MaxStrictNesting = 500;
+
+bool isBlockTagName(std::u16string_view word) {
+    for (std::u16string_view name : BlockTagNames)
+        if (name == word) return true;
+    return false;
+}
+
+// Runs an attempt in its own transaction, kept only when it succeeds.
+template <class Attempt>
+bool attempt(Scanner& scanner, Attempt&& body) {
+    scanner.beginTransaction();
+    const bool found = body();
+    scanner.commitTransaction(found);
+    return found;
+}
+
+}  // namespace
+
+void HTMLParser::resetMemosFor(const Scanner& scanner) {
+    if (memoScannerId_ == scanner.id()) return;
+    memoScannerId_ = scanner.id();
+    strictBlocks_.clear();
+    commentSearchFrom_ = NotFound;
+    commentSearchFound_ = 0;
+    closerSearchFrom_ = NotFound;
+    closerSearchFound_ = 0;
+}
+
+Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
+    resetMemosFor(scanner);
+    const std::uint64_t start = scanner.location();
+    bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner, 0); });
+    if (!found) found = parseLenientBlockTag(scanner);
+    if (!found) return nullptr;
+    Element* element = document.makeElement(ElementType::HTML);
+    element->setRange(makeRangeBetween(start, scanner.location()));
+    return element;
+}
+
+Element* HTMLParser::parseCommentWithScanner(Scanner& scanner, Document& document) {
+    resetMemosFor(scanner);
+    const std::uint64_t start = scanner.location();
+    if (!parseComment(scanner)) return nullptr;
+    Element* element = document.makeElement(ElementType::HTML);
+    element->setRange(makeRangeBetween(start, scanner.location()));
+    return element;
+}
+
+Element* HTMLParser::parseInlineTagWithScanner(Scanner& scanner, Document& document) {
+    const std::uint64_t start = scanner.location();
+    if (!parseInlineTag(scanner)) return nullptr;
+    Element* element = document.makeElement(ElementType::HTML);
+    element->setRange(makeRangeBetween(start, scanner.location()));
+    return element;
+}
+
+bool HTMLParser::parseStrictBlockTag(Scanner& scanner, std::size_t depth) {
+    const std::uint64_t start = scanner.location();
+    if (auto known = strictBlocks_.find(start); known != strictBlocks_.end()) {
+        if (!known->second.found) return false;
+        scanner.moveTo(known->second.rangeIndex, known->second.end);
+        return true;
+    }
+    if (depth > MaxStrictNesting) return false;
+    const bool found = readStrictBlockTag(scanner, depth);
+    strictBlocks_[start] = {found, scanner.rangeIndex(), scanner.location()};
+    return found;
+}
+
+bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
+    if (scanner.nextCharacter() != u'<') return false;
+    scanner.advance();
+    const std::u16string_view name = scanner.nextWord();
+    if (!isBlockTagName(name)) return false;
+    scanner.setLocation(scanner.location() + name.size());
+    parseAttributes(scanner);
+    scanner.skipWhitespace();
+    if (scanner.nextCharacter() != u'>') return false;
+    scanner.advance();
+    for (;;) {
+        if (scanner.atEndOfString()) return false;
+        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        if (scanner.atEndOfLine()) {
+            if (scanner.atEndOfString()) return false;
+            scanner.advanceToNextLine();
+            continue;
+        }
+        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return true;
+        if (attempt(scanner, [&] { return parseStrictBlockTag(scanner, depth + 1); })) continue;
+        if (attempt(scanner, [&] { return parseComment(scanner); })) continue;
+        if (attempt(scanner, [&] { return parseInlineTag(scanner); })) continue;
+        return false;
+    }
+}
+
+bool HTMLParser::parseLenientBlockTag(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return false;
+    scanner.advance();
+    const std::u16string_view name = scanner.nextWord();
+    if (!isBlockTagName(name)) return false;
+    scanner.setLocation(scanner.location() + name.size());
+    const std::uint64_t from = scanner.location();
+    if (closerSearchFrom_ <= from && from <= closerSearchFound_) {
+        if (closerSearchFound_ == NotFound) return false;
+        scanner.setLocation(closerSearchFound_);
+    } else {
+        closerSearchFrom_ = from;
+        for (;;) {
+            scanner.skipWhile([](char16_t c) { return c != u'>'; });
+            if (!scanner.atEndOfLine()) break;
+            if (scanner.atEndOfString()) {
+                closerSearchFound_ = NotFound;
+                return false;
+            }
+            scanner.advanceToNextLine();
+        }
+        closerSearchFound_ = scanner.location();
+    }
+    do {
+        scanner.advanceToNextLine();
+    } while (!scanner.atEndOfString() &&
+             !(scanner.atBeginningOfLine() && scanner.currentLineRange().length == 0));
+    return true;
+}
+
+bool HTMLParser::parseEndTag(std::u16string_view name, Scanner& scanner) {
+    if (!scanner.matchString(u"</")) return false;
+    scanner.skipWhitespace();
+    if (!scanner.matchString(name)) return false;
+    scanner.skipWhitespace();
+    if (scanner.nextCharacter() != u'>') return false;
+    scanner.advance();
+    return true;
+}
+
+bool HTMLParser::parseComment(Scanner& scanner) {
+    if (!scanner.matchString(u"<!--")) return false;
+    if (scanner.atEndOfString()) return false;
+    const std::uint64_t from = scanner.location();
+    // A search from an earlier position that found nothing before its result
+    // answers for every position up to that result.
+    if (commentSearchFrom_ <= from && from <= commentSearchFound_) {
+        if (commentSearchFound_ == NotFound) return false;
+        scanner.setLocation(commentSearchFound_ + 3);
+        return true;
+    }
+    commentSearchFrom_ = from;
+    while (!scanner.atEndOfString()) {
+        if (scanner.atEndOfLine()) {
+            scanner.advanceToNextLine();
+            continue;
+        }
+        scanner.skipWhile([](char16_t c) { return c != u'-'; });
+        const std::uint64_t dash = scanner.location();
+        if (scanner.matchString(u"-->")) {
+            commentSearchFound_ = dash;
+            return true;
+        }
+        scanner.advance();
+    }
+    commentSearchFound_ = NotFound;
+    return false;
+}
+
+bool HTMLParser::parseInlineTag(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return false;
+    scanner.advance();
+    if (scanner.nextCharacter() == u'/') scanner.advance();
+    if (parseName(scanner).length == 0) return false;
+    parseAttributes(scanner);
+    scanner.skipWhitespace();
+    if (scanner.nextCharacter() == u'/') scanner.advance();
+    if (scanner.nextCharacter() != u'>') return false;
+    scanner.advance();
+    return true;
+}
+
+Range HTMLParser::parseName(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    return {start, scanner.skipCharactersFromSet(HTMLNameClass)};
+}
+
+bool HTMLParser::parseString(Scanner& scanner) {
+    const char16_t quote = scanner.nextCharacter();
+    if (quote != u'\'' && quote != u'"') return false;
+    scanner.advance();
+    for (;;) {
+        scanner.skipWhile([quote](char16_t c) { return c != quote; });
+        if (!scanner.atEndOfLine()) break;
+        if (scanner.atEndOfString()) return false;
+        scanner.advanceToNextLine();
+    }
+    scanner.advance();
+    return true;
+}
+
+bool HTMLParser::parseAttributeValue(Scanner& scanner) {
+    return scanner.skipCharactersFromSet(HTMLUnquotedValueClass) > 0;
+}
+
+void HTMLParser::parseAttributes(Scanner& scanner) {
+    for (;;) {
+        if (scanner.skipWhitespaceAndNewlines() == 0) return;
+        if (parseName(scanner).length == 0) return;
+        scanner.beginTransaction();
+        scanner.skipWhitespace();
+        if (scanner.nextCharacter() != u'=') {
+            scanner.commitTransaction(false);
+            continue;
+        }
+        scanner.commitTransaction(true);
+        scanner.advance();
+        scanner.skipWhitespace();
+        if (!parseString(scanner) && !parseAttributeValue(scanner)) return;
+    }
+}
+
+}  // namespace quippa::markdown

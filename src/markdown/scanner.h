@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "character_classes.h"
+#include "range.h"
+
+namespace quippa::markdown {
+
+// A programming fault in a parser (never caused by input).
+class ScannerError : public std::logic_error {
+public:
+    ScannerError(std::string name, const std::string& reason)
+        : std::logic_error(reason), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The cursor every parser reads with: a list of lines (ranges of one shared
+// string) and one scan position, with nested transactions for backtracking.
+class Scanner {
+public:
+    // Lines are the text split at its line terminators.
+    explicit Scanner(std::u16string_view string);
+    // Lines are the given ranges, which must be sorted and must not overlap;
+    // the list must outlive the scanner.
+    Scanner(std::u16string_view string, std::span<const Range> lineRanges);
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    static std::vector<Range> lineRangesForString(std::u16string_view string);
+
+    std::u16string_view string() const { return string_; }
+    std::span<const Range> lineRanges() const { return lines_; }
+
+    std::uint64_t location() const { return position_; }
+    void setLocation(std::uint64_t location);
+    Range currentLineRange() const { return lines_[rangeIndex_]; }
+    Range currentRange() const { return {position_, lineEnd_ - position_}; }
+    void setCurrentRange(Range range);
+    std::size_t rangeIndex() const { return rangeIndex_; }
+    void setRangeIndex(std::size_t index);
+    // Returns to a place this scanner stood before (line index and position).
+    void moveTo(std::size_t rangeIndex, std::uint64_t location) {
+        setRangeIndex(rangeIndex);
+        position_ = location;
+    }
+    std::uint64_t startLocation() const { return startLocation_; }
+    void setStartLocation(std::uint64_t location) { startLocation_ = location; }
+    std::size_t transactionDepth() const { return transactions_.size(); }
+    // Unique per scanner in the process, so parsers can tell their memos apart.
+    std::uint64_t id() const { return id_; }
+
+    bool atBeginningOfLine() const { return position_ == lines_[rangeIndex_].location; }
+    bool atEndOfLine() const { return position_ == lineEnd_; }
+    bool atEndOfString() const { return atEndOfLine() && rangeIndex_ + 1 == lines_.size(); }
+
+    void advance() {
+        if (position_ < lineEnd_) ++position_;
+    }
+    void advanceToNextLine();
+
+    char16_t nextCharacter() const { return position_ < lineEnd_ ? string_[position_] : u'\n'; }
+    char16_t previousCharacter() const {
+        return atBeginningOfLine() ? char16_t(0) : string_[position_ - 1];
+    }
+    std::u16string_view nextWordWithCharactersFromSet(CharacterClassSet set) const;
+    std::u16string_view previousWordWithCharactersFromSet(CharacterClassSet set) const;
+    std::u16string_view nextWord() const {
+        return nextWordWithCharactersFromSet(AlphanumericClass);
+    }
+    std::u16string_view previousWord() const {
+        return previousWordWithCharactersFromSet(AlphanumericClass);
+    }
+    std::uint64_t locationOfCharacter(char16_t character, Range range) const;
+
+    bool matchString(std::u16string_view text);
+    std::size_t skipCharactersFromSet(CharacterClassSet set) {
+        return skipWhile([set](char16_t c) { return hasClass(c, set); });
+    }
+    std::size_t skipCharactersFromSet(CharacterClassSet set, std::size_t max);
+    std::size_t skipCharactersNotFromSet(CharacterClassSet set) {
+        return skipWhile([set](char16_t c) { return !hasClass(c, set); });
+    }
+    // Skips characters while the predicate holds, never past the line end.
+    template <class Predicate>
+    std::size_t skipWhile(Predicate predicate) {
+        const std::uint64_t start = position_;
+        while (position_ < lineEnd_ && predicate(string_[position_])) ++position_;
+        return position_ - start;
+    }
+    std::size_t skipWhitespace() { return skipCharactersFromSet(WhitespaceClass); }
+    std::size_t skipWhitespaceAndNewlines();
+    std::size_t skipEmptyLines();
+    std::size_t skipIndentationUpTo(std::size_t maxColumns);
+    std::size_t skipNestedBracketsWithDelimiter(char16_t delimiter);
+    std::size_t skipToEndOfLine();
+    std::size_t skipToLastCharacterOfLine();
+
+    void beginTransaction();
+    void commitTransaction(bool keep);
+
+private:
+    struct Transaction {
+        std::size_t rangeIndex;
+        std::uint64_t position;
+        std::uint64_t startLocation;
+    };
+
+    void enterLine(std::size_t index);
+
+    static std::uint64_t nextId();
+
+    std::uint64_t id_ = nextId();
+    std::u16string_view string_;
+    std::vector<Range> ownLines_;
+    std::span<const Range> lines_;
+    std::size_t rangeIndex_ = 0;
+    std::uint64_t position_ = 0;
+    std::uint64_t lineEnd_ = 0;
+    std::uint64_t startLocation_ = 0;
+    std::vector<Transaction> transactions_;
+};
+
+}  // namespace quippa::markdown
