@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::size_t kThroughputBytes = 10'000'000;
 constexpr int kThroughputRounds = 5;
 constexpr std::size_t kAnswerBytes = 32 * 1024;
+constexpr std::size_t kStreamedPieces = 256;
 constexpr std::size_t kSlowBytes = 10'000;
 constexpr double kSlowTimeoutSeconds = 20;
 constexpr double kGrowthLimit = 15;
@@ -60,6 +62,22 @@ std::vector<Summary> measureThroughput(std::vector<std::unique_ptr<Engine>>& eng
 double timeOneConversion(Engine& engine, const std::string& input) {
     engine.prepare(input);
     return secondsPerCall([&] { engine.convert(); }, 0.05, 5);
+}
+
+// Seconds to convert every prefix of `answer` that a stream of equal pieces produces, as the
+// chat view does after each piece; fastest of three passes.
+double timeStreamedAnswer(Engine& engine, const std::string& answer) {
+    double best = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        double total = 0;
+        for (std::size_t piece = 1; piece <= kStreamedPieces; ++piece) {
+            engine.prepare(
+                std::string_view(answer).substr(0, answer.size() * piece / kStreamedPieces));
+            total += secondsFor([&] { engine.convert(); });
+        }
+        best = pass == 0 ? total : std::min(best, total);
+    }
+    return best;
 }
 
 // Seconds for one conversion of `input` by our engine, in a child process.
@@ -118,6 +136,12 @@ void printAnswerCost(const std::vector<std::string>& corpus) {
     for (auto& engine : engines) {
         const double seconds = timeOneConversion(*engine, answer);
         std::printf("answer      %-22s %9.1f us\n", engine->name().c_str(), seconds * 1e6);
+    }
+    std::printf("\nthe same answer streamed in %zu pieces, every prefix converted (total):\n",
+                kStreamedPieces);
+    for (auto& engine : engines) {
+        const double seconds = timeStreamedAnswer(*engine, answer);
+        std::printf("streamed    %-22s %9.2f ms\n", engine->name().c_str(), seconds * 1e3);
     }
 }
 
