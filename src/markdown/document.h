@@ -20,7 +20,7 @@ public:
     // The (tab-expanded) text every range in the tree refers to.
     std::u16string_view markdown() const { return markdown_; }
     std::u16string_view text(Range range) const {
-        return markdown_.substr(range.location, range.length);
+        return markdown().substr(range.location, range.length);
     }
 
     const ElementList& elements() const { return elements_; }

@@ -32,18 +32,7 @@ bool attempt(Scanner& scanner, Attempt&& body) {
 
 }  // namespace
 
-void HTMLParser::resetMemosFor(const Scanner& scanner) {
-    if (memoScannerId_ == scanner.id()) return;
-    memoScannerId_ = scanner.id();
-    strictBlocks_.clear();
-    commentSearchFrom_ = NotFound;
-    commentSearchFound_ = 0;
-    closerSearchFrom_ = NotFound;
-    closerSearchFound_ = 0;
-}
-
 Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
-    resetMemosFor(scanner);
     const std::uint64_t start = scanner.location();
     bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner, 0); });
     if (!found) found = parseLenientBlockTag(scanner);
@@ -54,7 +43,6 @@ Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& docume
 }
 
 Element* HTMLParser::parseCommentWithScanner(Scanner& scanner, Document& document) {
-    resetMemosFor(scanner);
     const std::uint64_t start = scanner.location();
     if (!parseComment(scanner)) return nullptr;
     Element* element = document.makeElement(ElementType::HTML);
@@ -72,14 +60,21 @@ Element* HTMLParser::parseInlineTagWithScanner(Scanner& scanner, Document& docum
 
 bool HTMLParser::parseStrictBlockTag(Scanner& scanner, std::size_t depth) {
     const std::uint64_t start = scanner.location();
-    if (auto known = strictBlocks_.find(start); known != strictBlocks_.end()) {
-        if (!known->second.found) return false;
-        scanner.moveTo(known->second.rangeIndex, known->second.end);
+    auto& known = scanner.memo().strictBlocks;
+    if (auto entry = known.find(start); entry != known.end()) {
+        if (!entry->second.found) return false;
+        scanner.moveTo(entry->second.rangeIndex, entry->second.end);
         return true;
     }
-    if (depth > MaxStrictNesting) return false;
+    if (depth > MaxStrictNesting) {
+        ++depthLimitHits_;
+        return false;
+    }
+    const std::size_t hitsBefore = depthLimitHits_;
     const bool found = readStrictBlockTag(scanner, depth);
-    strictBlocks_[start] = {found, scanner.rangeIndex(), scanner.location()};
+    // An outcome cut short by the nesting limit holds only at this depth.
+    if (hitsBefore == depthLimitHits_)
+        scanner.memo().strictBlocks[start] = {found, scanner.rangeIndex(), scanner.location()};
     return found;
 }
 
@@ -116,21 +111,23 @@ bool HTMLParser::parseLenientBlockTag(Scanner& scanner) {
     if (!isBlockTagName(name)) return false;
     scanner.setLocation(scanner.location() + name.size());
     const std::uint64_t from = scanner.location();
-    if (closerSearchFrom_ <= from && from <= closerSearchFound_) {
-        if (closerSearchFound_ == NotFound) return false;
-        scanner.setLocation(closerSearchFound_);
+    ParseMemo::ForwardSearch& closer = scanner.memo().tagCloser;
+    if (closer.covers(from)) {
+        if (closer.found == NotFound) return false;
+        scanner.moveTo(closer.foundRangeIndex, closer.found);
     } else {
-        closerSearchFrom_ = from;
+        closer.from = from;
         for (;;) {
             scanner.skipWhile([](char16_t c) { return c != u'>'; });
             if (!scanner.atEndOfLine()) break;
             if (scanner.atEndOfString()) {
-                closerSearchFound_ = NotFound;
+                closer.found = NotFound;
                 return false;
             }
             scanner.advanceToNextLine();
         }
-        closerSearchFound_ = scanner.location();
+        closer.found = scanner.location();
+        closer.foundRangeIndex = scanner.rangeIndex();
     }
     do {
         scanner.advanceToNextLine();
@@ -155,12 +152,13 @@ bool HTMLParser::parseComment(Scanner& scanner) {
     const std::uint64_t from = scanner.location();
     // A search from an earlier position that found nothing before its result
     // answers for every position up to that result.
-    if (commentSearchFrom_ <= from && from <= commentSearchFound_) {
-        if (commentSearchFound_ == NotFound) return false;
-        scanner.setLocation(commentSearchFound_ + 3);
+    ParseMemo::ForwardSearch& end = scanner.memo().commentEnd;
+    if (end.covers(from)) {
+        if (end.found == NotFound) return false;
+        scanner.moveTo(end.foundRangeIndex, end.found + 3);
         return true;
     }
-    commentSearchFrom_ = from;
+    end.from = from;
     while (!scanner.atEndOfString()) {
         if (scanner.atEndOfLine()) {
             scanner.advanceToNextLine();
@@ -169,12 +167,13 @@ bool HTMLParser::parseComment(Scanner& scanner) {
         scanner.skipWhile([](char16_t c) { return c != u'-'; });
         const std::uint64_t dash = scanner.location();
         if (scanner.matchString(u"-->")) {
-            commentSearchFound_ = dash;
+            end.found = dash;
+            end.foundRangeIndex = scanner.rangeIndex();
             return true;
         }
         scanner.advance();
     }
-    commentSearchFound_ = NotFound;
+    end.found = NotFound;
     return false;
 }
 

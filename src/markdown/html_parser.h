@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "document.h"
 #include "range.h"
@@ -12,7 +11,8 @@ namespace quippa::markdown {
 
 // Recognises raw HTML: block tags, inline tags and comments. Each operation is
 // an attempt: the caller opens a transaction before it and rolls back when it
-// answers no element. On success the element covers the HTML just read.
+// answers no element. On success the element covers the HTML just read. Long
+// reads are remembered in the scanner's memo, so repeated openers cost little.
 class HTMLParser {
 public:
     Element* parseBlockTagWithScanner(Scanner& scanner, Document& document);
@@ -20,12 +20,6 @@ public:
     Element* parseInlineTagWithScanner(Scanner& scanner, Document& document);
 
 private:
-    struct StrictBlockResult {
-        bool found;
-        std::size_t rangeIndex;
-        std::uint64_t end;
-    };
-
     bool parseStrictBlockTag(Scanner& scanner, std::size_t depth);
     bool readStrictBlockTag(Scanner& scanner, std::size_t depth);
     bool parseLenientBlockTag(Scanner& scanner);
@@ -36,16 +30,8 @@ private:
     bool parseString(Scanner& scanner);
     bool parseAttributeValue(Scanner& scanner);
     void parseAttributes(Scanner& scanner);
-    void resetMemosFor(const Scanner& scanner);
 
-    // What earlier reads of the same scanner found, so that runs of unclosed
-    // tags and comments are read once instead of once per opener.
-    std::uint64_t memoScannerId_ = 0;
-    std::unordered_map<std::uint64_t, StrictBlockResult> strictBlocks_;
-    std::uint64_t commentSearchFrom_ = NotFound;
-    std::uint64_t commentSearchFound_ = 0;  // location of the "-->" found, or NotFound
-    std::uint64_t closerSearchFrom_ = NotFound;
-    std::uint64_t closerSearchFound_ = 0;  // location of the ">" found, or NotFound
+    std::size_t depthLimitHits_ = 0;
 };
 
 }  // namespace quippa::markdown

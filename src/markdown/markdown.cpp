@@ -2,30 +2,41 @@
 
 #include <stdexcept>
 
+#include "block_parser.h"
+#include "html_generator.h"
+#include "utf_conversion.h"
+
 namespace quippa::markdown {
+
+namespace {
+
+constexpr const char* MissingTextReason =
+    "[Markdown HTMLStringWithMarkdown:extensions:]: nil argument for markdown";
+
+}  // namespace
 
 std::u16string Markdown::HTMLStringWithMarkdown(std::u16string_view markdown,
                                                 Extensions extensions) {
-    (void)markdown;
-    (void)extensions;
-    return {};
+    if (markdown.empty()) return {};
+    BlockParser parser(extensions);
+    const std::unique_ptr<Document> document = parser.parseMarkdown(markdown);
+    return HTMLGenerator().generateHTML(*document);
 }
 
 std::string Markdown::HTMLStringWithMarkdown(std::string_view utf8Markdown, Extensions extensions) {
-    (void)utf8Markdown;
-    (void)extensions;
-    return {};
+    if (utf8Markdown.empty()) return {};
+    BlockParser parser(extensions);
+    const std::unique_ptr<Document> document = parser.parseMarkdown(decodeUTF8(utf8Markdown));
+    return HTMLGenerator().generateUTF8HTML(*document);
 }
 
 std::u16string Markdown::HTMLStringWithMarkdown(const char16_t* markdown, Extensions extensions) {
-    if (!markdown)
-        throw std::invalid_argument("[Markdown HTMLStringWithMarkdown]: nil argument for markdown");
+    if (!markdown) throw std::invalid_argument(MissingTextReason);
     return HTMLStringWithMarkdown(std::u16string_view(markdown), extensions);
 }
 
 std::string Markdown::HTMLStringWithMarkdown(const char* utf8Markdown, Extensions extensions) {
-    if (!utf8Markdown)
-        throw std::invalid_argument("[Markdown HTMLStringWithMarkdown]: nil argument for markdown");
+    if (!utf8Markdown) throw std::invalid_argument(MissingTextReason);
     return HTMLStringWithMarkdown(std::string_view(utf8Markdown), extensions);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "character_classes.h"
+#include "parse_memo.h"
 #include "range.h"
 
 namespace quippa::markdown {
@@ -57,6 +59,11 @@ public:
     std::size_t transactionDepth() const { return transactions_.size(); }
     // Unique per scanner in the process, so parsers can tell their memos apart.
     std::uint64_t id() const { return id_; }
+    // Findings of earlier attempts on this scanner (made on first use).
+    ParseMemo& memo() {
+        if (!memo_) memo_ = std::make_unique<ParseMemo>();
+        return *memo_;
+    }
 
     bool atBeginningOfLine() const { return position_ == lines_[rangeIndex_].location; }
     bool atEndOfLine() const { return position_ == lineEnd_; }
@@ -127,6 +134,7 @@ private:
     std::uint64_t lineEnd_ = 0;
     std::uint64_t startLocation_ = 0;
     std::vector<Transaction> transactions_;
+    std::unique_ptr<ParseMemo> memo_;
 };
 
 }  // namespace quippa::markdown

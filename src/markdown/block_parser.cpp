@@ -1,0 +1,347 @@
+#include "block_parser.h"
+
+#include <unicode/ustring.h>
+
+#include <deque>
+#include <unordered_map>
+
+namespace quippa::markdown {
+
+namespace {
+
+std::u16string lowerCase(std::u16string_view text) {
+    std::u16string result(text);
+    bool ascii = true;
+    for (char16_t& c : result) {
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    }
+    if (ascii) return result;
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string lowered(text.size() + 8, u'\0');
+    int32_t length = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()), text.data(),
+                                  static_cast<int32_t>(text.size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        lowered.resize(length);
+        length = u_strToLower(lowered.data(), length, text.data(),
+                              static_cast<int32_t>(text.size()), "", &status);
+    }
+    if (U_FAILURE(status)) return std::u16string(text);
+    lowered.resize(length);
+    return lowered;
+}
+
+}  // namespace
+
+BlockParser::BlockParser(Extensions extensions)
+    : extensions_(extensions), spanParser_(extensions) {}
+
+std::u16string BlockParser::removeTabsFromString(std::u16string_view text) {
+    if (text.find(u'\t') == std::u16string_view::npos) return std::u16string(text);
+    std::u16string result;
+    result.reserve(text.size() + text.size() / 8);
+    std::size_t column = 0;
+    for (char16_t c : text) {
+        if (c == u'\t') {
+            const std::size_t spaces = 4 - column % 4;
+            result.append(spaces, u' ');
+            column += spaces;
+        } else {
+            result.push_back(c);
+            column = c == u'\n' ? 0 : column + 1;
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
+    auto document = std::make_unique<Document>(removeTabsFromString(markdown));
+    document_ = document.get();
+    spanParser_.setDocument(document_);
+    Scanner scanner(document->markdown());
+    document->setElements(parseElements(scanner));
+    updateLinksFromDefinitions(*document);
+    return document;
+}
+
+ElementList BlockParser::parseElements(Scanner& scanner) {
+    ElementList elements;
+    ++nesting_;
+    while (!scanner.atEndOfString()) {
+        const std::size_t line = scanner.rangeIndex();
+        const std::uint64_t location = scanner.location();
+        if (Element* element = parseBlockElement(scanner)) {
+            elements.append(element);
+            continue;
+        }
+        scanner.skipWhitespace();
+        if (scanner.atEndOfLine())
+            scanner.advanceToNextLine();
+        else if (scanner.rangeIndex() == line && scanner.location() == location)
+            scanner.advanceToNextLine();  // nothing accepts this line: never loop on it
+    }
+    --nesting_;
+    return elements;
+}
+
+Element* BlockParser::parseBlockElement(Scanner& scanner) {
+    using P = BlockParser;
+    Element* element = attempt(scanner, &P::parseComment);
+    if (!element) element = attempt(scanner, &P::parseHTML);
+    if (!element) element = attempt(scanner, &P::parsePrefixHeader);
+    if (!element) element = attempt(scanner, &P::parseUnderlinedHeader);
+    if (!element) element = attempt(scanner, &P::parseBlockquote);
+    if (!element) element = attempt(scanner, &P::parseCodeBlock);
+    if (!element && (extensions_ & ExtensionFencedCodeBlocks))
+        element = attempt(scanner, &P::parseFencedCodeBlock);
+    if (!element && (extensions_ & ExtensionTables)) element = attempt(scanner, &P::parseTable);
+    if (!element) element = attempt(scanner, &P::parseHorizontalRule);
+    if (!element) element = attempt(scanner, &P::parseList);
+    if (!element) element = attempt(scanner, &P::parseLinkDefinition);
+    if (!element) element = attempt(scanner, &P::parseParagraph);
+    return element;
+}
+
+Element* BlockParser::parseComment(Scanner& scanner) {
+    return htmlParser_.parseCommentWithScanner(scanner, *document_);
+}
+
+Element* BlockParser::parseHTML(Scanner& scanner) {
+    if (!scanner.atBeginningOfLine()) return nullptr;
+    return htmlParser_.parseBlockTagWithScanner(scanner, *document_);
+}
+
+void BlockParser::addSpanContent(Element* element, std::span<const Range> ranges) {
+    if (ranges.empty()) return;
+    Scanner scanner(document_->markdown(), ranges);
+    std::optional<ElementList> children = spanParser_.parseSpansInBlockElement(element, scanner);
+    if (children) element->setChildren(*children);
+}
+
+ElementList BlockParser::parseBlockContent(std::span<const Range> ranges) {
+    Scanner scanner(document_->markdown(), ranges);
+    return parseElements(scanner);
+}
+
+Element* BlockParser::readPrefixHeader(Scanner& scanner, bool withContent) {
+    if (scanner.nextCharacter() != u'#') return nullptr;
+    std::uint64_t level = 0;
+    while (level < 6 && scanner.nextCharacter() == u'#' && !scanner.atEndOfLine()) {
+        scanner.advance();
+        ++level;
+    }
+    if (scanner.skipWhitespace() == 0) return nullptr;
+    Range text = scanner.currentRange();
+    const std::u16string_view markdown = document_->markdown();
+    while (text.length > 0 && markdown[text.end() - 1] == u'#') --text.length;
+    while (text.length > 0 && isWhitespace(markdown[text.end() - 1])) --text.length;
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    scanner.advanceToNextLine();
+    Element* header = makeElement(ElementType::Header);
+    header->setLevel(level);
+    header->addInnerRange(text);
+    header->setRange(makeRangeBetween(scanner.startLocation(), lineEnd));
+    if (withContent) addSpanContent(header);
+    return header;
+}
+
+Element* BlockParser::readUnderlinedHeader(Scanner& scanner, bool withContent) {
+    scanner.beginTransaction();
+    scanner.skipWhitespace();
+    if (scanner.atEndOfLine()) {
+        scanner.commitTransaction(false);
+        return nullptr;
+    }
+    scanner.advanceToNextLine();
+    const char16_t underline = scanner.nextCharacter();
+    bool accepted = false;
+    if (!scanner.atEndOfString() && (underline == u'=' || underline == u'-')) {
+        scanner.skipWhile([underline](char16_t c) { return c == underline; });
+        if (!scanner.atEndOfLine()) scanner.skipWhitespace();
+        accepted = scanner.atEndOfLine();
+    }
+    scanner.commitTransaction(false);
+    if (!accepted) return nullptr;
+
+    Element* header = makeElement(ElementType::Header);
+    header->setLevel(underline == u'=' ? 1 : 2);
+    header->addInnerRange(scanner.currentRange());
+    scanner.advanceToNextLine();
+    scanner.advanceToNextLine();
+    header->setRange(rangeFromStart(scanner));
+    if (withContent) addSpanContent(header);
+    return header;
+}
+
+Element* BlockParser::parseHorizontalRule(Scanner& scanner) {
+    scanner.skipWhitespace();
+    const char16_t rule = scanner.nextCharacter();
+    if (scanner.atEndOfLine() || (rule != u'*' && rule != u'-' && rule != u'_')) return nullptr;
+    std::size_t count = 0;
+    do {
+        scanner.advance();
+        if (scanner.nextCharacter() == u' ') scanner.advance();
+        ++count;
+    } while (!scanner.atEndOfLine() && scanner.nextCharacter() == rule);
+    if (count < 3) return nullptr;
+    scanner.skipWhitespace();
+    if (!scanner.atEndOfLine()) return nullptr;
+    Element* element = makeElement(ElementType::HorizontalRule);
+    element->setRange(rangeFromStart(scanner));
+    return element;
+}
+
+Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
+    scanner.skipIndentationUpTo(3);
+    const std::uint64_t bracket = scanner.location();
+    const std::size_t length = scanner.skipNestedBracketsWithDelimiter(u'[');
+    if (length == 0 || scanner.nextCharacter() != u':') return nullptr;
+    scanner.advance();
+    scanner.skipWhitespace();
+    const std::uint64_t urlStart = scanner.location();
+    scanner.skipCharactersNotFromSet(WhitespaceClass);
+    std::u16string_view url = document_->text(makeRangeBetween(urlStart, scanner.location()));
+    if (url.size() >= 2 && url.front() == u'<' && url.back() == u'>')
+        url = url.substr(1, url.size() - 2);
+    scanner.skipWhitespace();
+
+    std::optional<std::u16string_view> title;
+    scanner.beginTransaction();
+    if (scanner.atEndOfLine()) {
+        scanner.advanceToNextLine();
+        scanner.skipWhitespace();
+    }
+    const char16_t opener = scanner.nextCharacter();
+    if (!scanner.atEndOfLine() && (opener == u'"' || opener == u'\'' || opener == u'(')) {
+        scanner.advance();
+        const char16_t closer = opener == u'(' ? u')' : opener;
+        const std::uint64_t last = scanner.currentLineRange().end() - 1;
+        if (!scanner.atEndOfLine() && document_->markdown()[last] == closer) {
+            title = document_->text(makeRangeBetween(scanner.location(), last));
+            scanner.setLocation(last + 1);
+        }
+    }
+    scanner.commitTransaction(title.has_value());
+    scanner.skipWhitespace();
+    if (!scanner.atEndOfLine()) return nullptr;
+
+    Element* definition = makeElement(ElementType::Definition);
+    definition->setIdentifier(document_->text(Range{bracket + 1, length - 2}));
+    definition->setHref(url);
+    if (title) definition->setTitle(title);
+    definition->setRange(rangeFromStart(scanner));
+    return definition;
+}
+
+void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
+    Range line = scanner.currentRange();
+    scanner.beginTransaction();
+    std::vector<Range> extra;
+    while (!scanner.atEndOfLine()) {
+        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        if (scanner.atEndOfLine()) break;
+        if (!scanner.matchString(u"<!--")) {
+            scanner.advance();
+            continue;
+        }
+        // Inside a comment: every line up to the one that closes it belongs here.
+        while (!scanner.atEndOfString()) {
+            if (scanner.atEndOfLine()) {
+                extra.push_back(line);
+                scanner.advanceToNextLine();
+                line = scanner.currentRange();
+                continue;
+            }
+            scanner.skipWhile([](char16_t c) { return c != u'-'; });
+            if (scanner.matchString(u"-->")) break;
+            scanner.advance();
+        }
+    }
+    scanner.commitTransaction(!extra.empty());
+    for (const Range& range : extra) element->addInnerRange(range);
+    element->addInnerRange(line);
+    scanner.advanceToNextLine();
+}
+
+bool BlockParser::parseListMarker(Scanner& scanner, int listType) {
+    scanner.beginTransaction();
+    bool found = false;
+    if (listType == Numbered) {
+        found = scanner.skipCharactersFromSet(DecimalDigitClass) > 0 && scanner.matchString(u". ");
+    } else if (listType == Bulleted) {
+        const char16_t c = scanner.nextCharacter();
+        found = (c == u'*' || c == u'+' || c == u'-') && !scanner.atEndOfLine();
+        if (found) {
+            scanner.advance();
+            found = scanner.matchString(u" ");
+        }
+    }
+    scanner.commitTransaction(found);
+    return found;
+}
+
+Element* BlockParser::parseParagraph(Scanner& scanner) {
+    Element* paragraph = makeElement(ElementType::Paragraph);
+    const bool fenced = extensions_ & ExtensionFencedCodeBlocks;
+    while (!scanner.atEndOfString()) {
+        scanner.skipWhitespace();
+        if (scanner.atEndOfLine()) {
+            scanner.advanceToNextLine();
+            break;
+        }
+        if (scanner.nextCharacter() == u'>') break;
+        const bool startsBlock = lookAhead(scanner, [&] {
+            return attempt(scanner, &BlockParser::parseLinkDefinition) ||
+                   lookAhead(scanner, [&] { return readUnderlinedHeader(scanner, false); }) ||
+                   lookAhead(scanner, [&] { return readPrefixHeader(scanner, false); }) ||
+                   (fenced &&
+                    lookAhead(scanner, [&] { return parseCodeFence(scanner, nullptr); })) ||
+                   lookAhead(scanner, [&] {
+                       scanner.skipIndentationUpTo(2);
+                       return parseListMarker(scanner, Bulleted) ||
+                              parseListMarker(scanner, Numbered);
+                   });
+        });
+        if (startsBlock) break;
+        addTextLineToElement(paragraph, scanner);
+    }
+    paragraph->setRange(rangeFromStart(scanner));
+    if (paragraph->innerRanges().empty()) return nullptr;
+    addSpanContent(paragraph);
+    return paragraph;
+}
+
+void BlockParser::updateLinksFromDefinitions(Document& document) {
+    std::vector<Element*> references;
+    std::unordered_map<std::u16string, Element*> definitions;
+    std::deque<Element*> queue(document.elements().begin(), document.elements().end());
+    while (!queue.empty()) {
+        Element* element = queue.front();
+        queue.pop_front();
+        for (Element* child : element->children()) queue.push_back(child);
+        const ElementType type = element->type();
+        if ((type == ElementType::Link || type == ElementType::Image) && element->identifier() &&
+            !element->href())
+            references.push_back(element);
+        else if (type == ElementType::Definition && element->identifier())
+            definitions[lowerCase(*element->identifier())] = element;
+    }
+    for (Element* reference : references) {
+        const auto found = definitions.find(lowerCase(*reference->identifier()));
+        if (found == definitions.end()) {
+            reference->setType(ElementType::None);
+            reference->removeAllChildren();
+            reference->setHref(std::nullopt);
+            reference->setTitle(std::nullopt);
+        } else {
+            reference->setHref(found->second->href());
+            reference->setTitle(found->second->title());
+        }
+    }
+}
+
+}  // namespace quippa::markdown

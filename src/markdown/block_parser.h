@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document.h"
+#include "extensions.h"
+#include "html_parser.h"
+#include "scanner.h"
+#include "span_parser.h"
+
+namespace quippa::markdown {
+
+// Turns a Markdown text into a document: expands tabs, splits the text into
+// blocks by a chain of attempts, gives leaf blocks their inline elements and
+// resolves reference links. Every attempt runs inside a scanner transaction
+// opened by its caller and rolled back when it answers no element.
+class BlockParser {
+public:
+    enum ListType { Bulleted = 0, Numbered = 1 };
+
+    explicit BlockParser(Extensions extensions);
+
+    Extensions extensions() const { return extensions_; }
+    HTMLParser& htmlParser() { return htmlParser_; }
+    SpanParser& spanParser() { return spanParser_; }
+
+    std::unique_ptr<Document> parseMarkdown(std::u16string_view markdown);
+    // Each tab becomes the spaces up to the next multiple of 4 on its line.
+    static std::u16string removeTabsFromString(std::u16string_view text);
+
+private:
+    ElementList parseElements(Scanner& scanner);
+    Element* parseBlockElement(Scanner& scanner);
+    // Runs an attempt inside a transaction, kept only when it answers an element.
+    template <class Attempt>
+    Element* attempt(Scanner& scanner, Attempt attemptMember) {
+        scanner.beginTransaction();
+        Element* element = (this->*attemptMember)(scanner);
+        scanner.commitTransaction(element != nullptr);
+        return element;
+    }
+    // Runs a test inside a transaction that is always rolled back.
+    template <class Test>
+    bool lookAhead(Scanner& scanner, Test test) {
+        scanner.beginTransaction();
+        const bool found = test();
+        scanner.commitTransaction(false);
+        return found;
+    }
+
+    Element* parseHTML(Scanner& scanner);
+    Element* parseComment(Scanner& scanner);
+    Element* parsePrefixHeader(Scanner& scanner) { return readPrefixHeader(scanner, true); }
+    Element* readPrefixHeader(Scanner& scanner, bool withContent);
+    Element* parseUnderlinedHeader(Scanner& scanner) { return readUnderlinedHeader(scanner, true); }
+    Element* readUnderlinedHeader(Scanner& scanner, bool withContent);
+    Element* parseHorizontalRule(Scanner& scanner);
+    Element* parseLinkDefinition(Scanner& scanner);
+    Element* parseParagraph(Scanner& scanner);
+    bool parseListMarker(Scanner& scanner, int listType);
+    void addTextLineToElement(Element* element, Scanner& scanner);
+    void updateLinksFromDefinitions(Document& document);
+
+    // Lists and blockquotes (block_parser_lists.cpp, block_parser_blockquote.cpp).
+    Element* parseBlockquote(Scanner& scanner);
+    Element* parseList(Scanner& scanner);
+    Element* parseListItem(Scanner& scanner, int listType);
+
+    // Code blocks and tables (block_parser_code.cpp, block_parser_tables.cpp).
+    Element* parseCodeBlock(Scanner& scanner);
+    Element* parseFencedCodeBlock(Scanner& scanner);
+    bool parseCodeFence(Scanner& scanner, std::u16string_view* language);
+    ElementList parseCodeLines(Scanner& scanner);
+    Element* parseTable(Scanner& scanner);
+    std::optional<std::vector<TableCellAlignment>> parseTableHeader(Scanner& scanner);
+    Element* parseTableRow(Scanner& scanner, std::span<const TableCellAlignment> columns);
+
+    // Children from the span parser, or from the element loop, over the inner ranges.
+    void addSpanContent(Element* element, std::span<const Range> ranges);
+    void addSpanContent(Element* element) { addSpanContent(element, element->innerRanges()); }
+    ElementList parseBlockContent(std::span<const Range> ranges);
+    Element* makeElement(ElementType type) { return document_->makeElement(type); }
+    Range rangeFromStart(const Scanner& scanner) const {
+        return makeRangeBetween(scanner.startLocation(), scanner.location());
+    }
+
+    // Quotes and lists nested deeper than this are read as text, so that no input
+    // can exhaust the stack.
+    static constexpr std::size_t MaxNesting = 64;
+
+    Extensions extensions_;
+    HTMLParser htmlParser_;
+    SpanParser spanParser_;
+    Document* document_ = nullptr;
+    std::size_t nesting_ = 0;  // nested element loops (quotes, list items)
+};
+
+}  // namespace quippa::markdown

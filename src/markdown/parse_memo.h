@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "range.h"
+
+namespace quippa::markdown {
+
+// What earlier attempts on one scanner found out. Attempts that read far ahead
+// (to a closing delimiter that never comes) store their findings here, so that
+// a run of unclosed openers is read once instead of once per opener. Every
+// entry depends only on the scanner's lines and the key, so reusing it never
+// changes a result.
+struct ParseMemo {
+    // The first match of a forward search started at `from`; `found` is NotFound
+    // when there was none. Any search starting in [from, found] has that answer.
+    struct ForwardSearch {
+        std::uint64_t from = NotFound;
+        std::uint64_t found = 0;
+        std::size_t foundRangeIndex = 0;
+
+        bool covers(std::uint64_t location) const { return from <= location && location <= found; }
+    };
+
+    // The end of a construct that starts at a position, or its failure.
+    struct Outcome {
+        bool found = false;
+        std::size_t rangeIndex = 0;
+        std::uint64_t end = 0;
+    };
+
+    // A span loop's state at a step: position, closing test and parser flags.
+    struct SpanState {
+        std::uint64_t location;
+        std::uint64_t lookbackLimit;
+        std::uint32_t test;
+        std::uint32_t depth;
+        bool operator==(const SpanState&) const = default;
+    };
+    struct SpanStateHash {
+        std::size_t operator()(const SpanState& state) const {
+            std::uint64_t h = state.location * 0x9E3779B97F4A7C15ull;
+            h ^= (state.lookbackLimit + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+            h ^= (std::uint64_t(state.test) << 32 | state.depth) * 0x165667B19E3779F9ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+
+    ForwardSearch commentEnd;       // "-->"
+    ForwardSearch tagCloser;        // ">" for lenient HTML blocks
+    ForwardSearch angleBracketEnd;  // ">" closing an automatic link, on one line
+    std::unordered_map<std::uint64_t, Outcome> strictBlocks;
+    std::unordered_map<std::uint64_t, Outcome> linkTextBodies;  // keyed by the "[" location
+    std::unordered_set<SpanState, SpanStateHash> failedSpanStates;
+    // Backtick runs of the whole scanner, for code spans: start, length and the
+    // longest run from each one to the end.
+    struct BacktickRun {
+        std::uint64_t location;
+        std::uint64_t length;
+        std::uint64_t longestFromHere;
+    };
+    bool backtickRunsKnown = false;
+    std::vector<BacktickRun> backtickRuns;
+    // For each position from localRunBase on, where the run of e-mail local-part
+    // characters that ends there begins (built on first need).
+    std::uint64_t localRunBase = 0;
+    std::vector<std::uint64_t> localRunStarts;
+};
+
+}  // namespace quippa::markdown

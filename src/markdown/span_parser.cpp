@@ -1,0 +1,456 @@
+#include "span_parser.h"
+
+#include <algorithm>
+
+namespace quippa::markdown {
+
+namespace {
+
+constexpr std::u16string_view LineFeed = u"\n";
+constexpr std::u16string_view EscapedAmpersand = u"&amp;";
+constexpr std::u16string_view EscapedLessThan = u"&lt;";
+constexpr std::u16string_view EscapedGreaterThan = u"&gt;";
+
+// Span loops nested deeper than this (strikethrough in strikethrough...) are not
+// opened, so that no input can exhaust the stack.
+constexpr std::uint32_t MaxSpanNesting = 128;
+
+}  // namespace
+
+SpanParser::SpanParser(Extensions extensions) : extensions_(extensions) {}
+
+Element* SpanParser::makeElement(ElementType type, Range range) {
+    Element* element = document_->makeElement(type);
+    element->setRange(range);
+    return element;
+}
+
+Element* SpanParser::makeTextRun(std::uint64_t start, std::uint64_t end) {
+    return makeElement(ElementType::None, makeRangeBetween(start, end));
+}
+
+Element* SpanParser::makeEntity(Range range, std::u16string_view value) {
+    Element* element = makeElement(ElementType::Entity, range);
+    element->setStringValue(value);
+    return element;
+}
+
+template <class Attempt>
+Element* SpanParser::attempt(Scanner& scanner, Attempt attemptMember) {
+    scanner.beginTransaction();
+    Element* element = (this->*attemptMember)(scanner);
+    scanner.commitTransaction(element != nullptr);
+    return element;
+}
+
+std::optional<ElementList> SpanParser::parseSpansInBlockElement(Element* block, Scanner& scanner) {
+    blockElement_ = block;
+    scanner.skipWhitespace();
+    return parseWithScanner(scanner, Test{Test::EndOfString});
+}
+
+std::optional<ElementList> SpanParser::parseSpansInTableColumns(
+    std::span<const TableCellAlignment> columns, Scanner& scanner) {
+    ElementList cells;
+    for (TableCellAlignment alignment : columns) {
+        scanner.skipWhitespace();
+        const std::uint64_t start = scanner.location();
+        ElementList children;
+        if (scanner.nextCharacter() != u'|') {
+            std::optional<ElementList> parsed = parseWithScanner(scanner, Test{Test::TableCellEnd});
+            if (!parsed) return std::nullopt;
+            children = *parsed;
+        }
+        Element* cell =
+            makeElement(ElementType::TableRowCell, makeRangeBetween(start, scanner.location()));
+        cell->setChildren(children);
+        cell->setAlignment(alignment);
+        cells.append(cell);
+        if (scanner.nextCharacter() == u'|') scanner.advance();
+    }
+    return cells;
+}
+
+bool SpanParser::testPasses(Scanner& scanner, const Test& test) const {
+    switch (test.kind) {
+        case Test::EndOfString:
+            return scanner.atEndOfString();
+        case Test::TableCellEnd:
+            scanner.skipWhitespace();
+            return scanner.nextCharacter() == u'|' || scanner.atEndOfLine();
+        case Test::StrikethroughCloser:
+            return !scanner.atBeginningOfLine() && !isWhitespace(scanner.previousCharacter()) &&
+                   scanner.matchString(u"~~");
+        case Test::EmphasisCloser: {
+            const char16_t c = test.delimiter;
+            if (scanner.atBeginningOfLine() || isWhitespace(scanner.previousCharacter()) ||
+                scanner.nextCharacter() != c)
+                return false;
+            int consumed = 0;
+            while (consumed < *test.remaining && !scanner.atEndOfLine() &&
+                   scanner.nextCharacter() == c) {
+                scanner.advance();
+                ++consumed;
+            }
+            if (consumed != *test.remaining && *test.remaining != 3) return false;
+            if ((extensions_ & ExtensionIntrawordUnderscores) && c == u'_' &&
+                isAlphanumeric(scanner.nextCharacter()))
+                return false;
+            *test.remaining -= consumed;
+            return true;
+        }
+    }
+    return false;
+}
+
+SpanParser::VisitedState SpanParser::visitedState(Scanner& scanner, const Test& test) const {
+    std::uint32_t code = test.kind;
+    code |= std::uint32_t(test.remaining ? *test.remaining : 0) << 2;
+    code |= std::uint32_t(parseEm_) << 4 | std::uint32_t(parseStrong_) << 5 |
+            std::uint32_t(parseLinks_) << 6 | std::uint32_t(parseImages_) << 7;
+    code |= std::uint32_t(test.delimiter) << 8;
+    return {scanner.location(), scanner.startLocation(), scanner.currentLineRange().location, code,
+            depth_};
+}
+
+// Two loops in the same state at the same place behave alike from there on. The
+// start of the pending text run matters only to the look-back of bare e-mail
+// addresses and URLs, so it is kept only as far as such a look-back can reach.
+ParseMemo::SpanState SpanParser::canonicalState(Scanner& scanner, const VisitedState& state) const {
+    std::uint64_t lookbackLimit = NotFound;
+    const bool autolinksActive = (extensions_ & ExtensionAutolinks) && (state.test & (1u << 6));
+    const std::u16string_view text = scanner.string();
+    if (autolinksActive && state.location < text.size()) {
+        const char16_t c = text[state.location];
+        if (hasClass(c, AddressLocalClass) || c == u'@' || c == u':') {
+            const ParseMemo& memo = scanner.memo();
+            const std::uint64_t runStart = memo.localRunStarts[state.location - memo.localRunBase];
+            lookbackLimit = std::max({state.runStart, state.lineStart, runStart});
+        }
+    }
+    return {state.location, lookbackLimit, state.test, state.depth};
+}
+
+void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited) {
+    ParseMemo& memo = scanner.memo();
+    if (memo.localRunStarts.empty()) {
+        const auto lines = scanner.lineRanges();
+        const std::uint64_t base = lines.front().location;
+        const std::uint64_t end = lines.back().end();
+        const std::u16string_view text = scanner.string();
+        memo.localRunBase = base;
+        memo.localRunStarts.resize(end - base + 1);
+        std::uint64_t runStart = base;
+        for (std::uint64_t i = base; i <= end; ++i) {
+            memo.localRunStarts[i - base] = runStart;
+            if (i < text.size() && !hasClass(text[i], AddressLocalClass)) runStart = i + 1;
+        }
+    }
+    for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
+        memo.failedSpanStates.insert(canonicalState(scanner, visitedStates_[i]));
+}
+
+std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const Test& test) {
+    ElementList result;
+    scanner.beginTransaction();
+    if (scanner.atEndOfString()) {
+        scanner.commitTransaction(false);
+        return std::nullopt;
+    }
+    // Loops that look for a closing delimiter may fail after reading to the end;
+    // their states are remembered so that later loops stop where one failed.
+    const bool remembersStates =
+        test.kind == Test::EmphasisCloser || test.kind == Test::StrikethroughCloser;
+    const std::size_t firstVisited = visitedStates_.size();
+    ++depth_;
+    auto fail = [&]() -> std::optional<ElementList> {
+        if (remembersStates) rememberFailedStates(scanner, firstVisited);
+        visitedStates_.resize(firstVisited);
+        --depth_;
+        scanner.commitTransaction(false);
+        return std::nullopt;
+    };
+    for (;;) {
+        if (Element* element = parseNextElement(scanner)) {
+            const std::uint64_t location = element->range().location;
+            if (scanner.startLocation() != location)
+                result.append(makeTextRun(scanner.startLocation(), location));
+            result.append(element);
+            scanner.commitTransaction(true);
+            scanner.beginTransaction();
+        } else if (scanner.atEndOfLine()) {
+            const std::uint64_t location = scanner.location();
+            if (scanner.startLocation() != location)
+                result.append(makeTextRun(scanner.startLocation(), location));
+            if ((extensions_ & ExtensionLineBreaks) && blockElement_ &&
+                blockElement_->type() == ElementType::Paragraph)
+                result.append(makeElement(ElementType::LineBreak, Range{location, 1}));
+            result.append(makeEntity(Range{location, 1}, LineFeed));
+            scanner.advanceToNextLine();
+            scanner.commitTransaction(true);
+            scanner.beginTransaction();
+        } else if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) {
+            scanner.advance();
+        }
+
+        if (remembersStates) {
+            const VisitedState state = visitedState(scanner, test);
+            if (!scanner.memo().failedSpanStates.empty() &&
+                scanner.memo().failedSpanStates.contains(canonicalState(scanner, state)))
+                return fail();
+            visitedStates_.push_back(state);
+        }
+        scanner.beginTransaction();
+        const std::uint64_t probeLocation = scanner.location();
+        if (testPasses(scanner, test)) {
+            scanner.commitTransaction(true);
+            if (scanner.startLocation() != probeLocation)
+                result.append(makeTextRun(scanner.startLocation(), probeLocation));
+            scanner.commitTransaction(true);
+            visitedStates_.resize(firstVisited);
+            --depth_;
+            return result;
+        }
+        scanner.commitTransaction(false);
+        if (scanner.atEndOfString()) return fail();
+    }
+}
+
+Element* SpanParser::parseNextElement(Scanner& scanner) {
+    const bool autolinks = parseLinks_ && (extensions_ & ExtensionAutolinks);
+    Element* element = nullptr;
+    switch (scanner.nextCharacter()) {
+        case u'~':
+            if (extensions_ & ExtensionStrikethrough)
+                element = attempt(scanner, &SpanParser::parseStrikethrough);
+            break;
+        case u'@':
+            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkEmailAddress);
+            break;
+        case u':':
+            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkURL);
+            break;
+        case u'w':
+            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkWWWURL);
+            break;
+        case u'\\':
+            element = attempt(scanner, &SpanParser::parseBackslash);
+            break;
+        case u'*':
+        case u'_':
+            element = attempt(scanner, &SpanParser::parseEmAndStrong);
+            break;
+        case u'`':
+            element = attempt(scanner, &SpanParser::parseCodeSpan);
+            break;
+        case u' ':
+            element = attempt(scanner, &SpanParser::parseLineBreak);
+            break;
+        case u'[':
+            if (parseLinks_) element = attempt(scanner, &SpanParser::parseLink);
+            break;
+        case u'!':
+            if (parseImages_) element = attempt(scanner, &SpanParser::parseImage);
+            break;
+        case u'&':
+            element = attempt(scanner, &SpanParser::parseAmpersand);
+            break;
+        case u'<':
+            if (parseLinks_) {
+                element = attempt(scanner, &SpanParser::parseAutomaticLink);
+                if (!element) element = attempt(scanner, &SpanParser::parseAutomaticEmailLink);
+            }
+            if (!element) {
+                scanner.beginTransaction();
+                element = htmlParser_.parseInlineTagWithScanner(scanner, *document_);
+                scanner.commitTransaction(element != nullptr);
+            }
+            if (!element) {
+                scanner.beginTransaction();
+                element = htmlParser_.parseCommentWithScanner(scanner, *document_);
+                scanner.commitTransaction(element != nullptr);
+            }
+            if (!element) element = attempt(scanner, &SpanParser::parseLeftAngleBracket);
+            break;
+        default:
+            break;
+    }
+    return element;
+}
+
+Element* SpanParser::parseBackslash(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'\\') return nullptr;
+    const std::uint64_t start = scanner.location();
+    scanner.advance();
+    const char16_t escaped = scanner.nextCharacter();
+    if (scanner.atEndOfLine() || !hasClass(escaped, EscapableClass)) return nullptr;
+    scanner.advance();
+    return makeEntity(Range{start, 2}, scanner.string().substr(start + 1, 1));
+}
+
+Element* SpanParser::parseAmpersand(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'&') return nullptr;
+    const std::uint64_t start = scanner.location();
+    scanner.advance();
+    scanner.beginTransaction();
+    if (scanner.nextCharacter() == u'#') scanner.advance();
+    scanner.skipCharactersFromSet(AlphanumericClass);
+    const bool isReference = scanner.nextCharacter() == u';';
+    scanner.commitTransaction(false);
+    if (isReference) return nullptr;
+    return makeEntity(Range{start, 1}, EscapedAmpersand);
+}
+
+Element* SpanParser::parseLeftAngleBracket(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return nullptr;
+    const std::uint64_t start = scanner.location();
+    scanner.advance();
+    return makeEntity(Range{start, 1}, EscapedLessThan);
+}
+
+Element* SpanParser::parseLineBreak(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    const std::size_t spaces = scanner.skipWhile([](char16_t c) { return c == u' '; });
+    if (spaces < 2 || !scanner.atEndOfLine() || scanner.atEndOfString()) return nullptr;
+    return makeElement(ElementType::LineBreak, makeRangeBetween(start + 1, scanner.location()));
+}
+
+Element* SpanParser::parseCodeSpan(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'`') return nullptr;
+    const std::uint64_t start = scanner.location();
+    const std::size_t fence = scanner.skipWhile([](char16_t c) { return c == u'`'; });
+
+    // Closed only by a later run at least as long as the opening one: when the
+    // longest run after here is shorter, the span cannot close.
+    ParseMemo& memo = scanner.memo();
+    if (!memo.backtickRunsKnown) {
+        memo.backtickRunsKnown = true;
+        const std::u16string_view text = scanner.string();
+        for (const Range& line : scanner.lineRanges()) {
+            for (std::uint64_t i = line.location; i < line.end();) {
+                if (text[i] != u'`') {
+                    ++i;
+                    continue;
+                }
+                std::uint64_t end = i;
+                while (end < line.end() && text[end] == u'`') ++end;
+                memo.backtickRuns.push_back({i, end - i, 0});
+                i = end;
+            }
+        }
+        std::uint64_t longest = 0;
+        for (auto run = memo.backtickRuns.rbegin(); run != memo.backtickRuns.rend(); ++run)
+            run->longestFromHere = longest = std::max(longest, run->length);
+    }
+    const auto later =
+        std::upper_bound(memo.backtickRuns.begin(), memo.backtickRuns.end(), scanner.location(),
+                         [](std::uint64_t location, const ParseMemo::BacktickRun& run) {
+                             return location < run.location;
+                         });
+    if (later == memo.backtickRuns.end() || later->longestFromHere < fence) return nullptr;
+
+    scanner.skipWhitespace();
+    if (scanner.atEndOfString()) return nullptr;
+    ElementList children;
+    std::uint64_t pieceStart = scanner.location();
+    for (;;) {
+        scanner.skipWhile(
+            [](char16_t c) { return c != u'`' && c != u'&' && c != u'<' && c != u'>'; });
+        if (scanner.location() > pieceStart)
+            children.append(makeTextRun(pieceStart, scanner.location()));
+        const char16_t c = scanner.nextCharacter();
+        if (scanner.atEndOfLine()) {
+            pieceStart = scanner.location();
+            scanner.advanceToNextLine();
+        } else if (c == u'`') {
+            pieceStart = scanner.location();
+            std::size_t closing = 0;
+            while (closing < fence && scanner.nextCharacter() == u'`' && !scanner.atEndOfLine()) {
+                scanner.advance();
+                ++closing;
+            }
+            if (closing == fence) break;
+        } else {
+            const std::u16string_view value = c == u'>'   ? EscapedGreaterThan
+                                              : c == u'<' ? EscapedLessThan
+                                                          : EscapedAmpersand;
+            children.append(makeEntity(Range{scanner.location(), 1}, value));
+            scanner.advance();
+            pieceStart = scanner.location();
+        }
+        if (scanner.atEndOfString()) return nullptr;
+    }
+    // Trailing whitespace of the code is not part of it.
+    if (Element* last = children.last(); last && last->type() == ElementType::None) {
+        Range range = last->range();
+        while (range.length > 0 && isWhitespace(scanner.string()[range.end() - 1])) --range.length;
+        last->setRange(range);
+    }
+    Element* element =
+        makeElement(ElementType::CodeSpan, makeRangeBetween(start, scanner.location()));
+    element->setChildren(children);
+    return element;
+}
+
+Element* SpanParser::parseStrikethrough(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    if (!scanner.matchString(u"~~")) return nullptr;
+    if (depth_ >= MaxSpanNesting) return nullptr;
+    std::optional<ElementList> children =
+        parseWithScanner(scanner, Test{Test::StrikethroughCloser});
+    if (!children) return nullptr;
+    Element* element =
+        makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
+    element->setChildren(*children);
+    return element;
+}
+
+Element* SpanParser::parseEmAndStrong(Scanner& scanner) {
+    const char16_t c = scanner.nextCharacter();
+    if (c != u'*' && c != u'_') return nullptr;
+    if ((extensions_ & ExtensionIntrawordUnderscores) && c == u'_' &&
+        isAlphanumeric(scanner.previousCharacter()))
+        return nullptr;
+    if (scanner.previousCharacter() == c) return nullptr;
+    const std::uint64_t start = scanner.location();
+    const std::size_t count = scanner.skipWhile([c](char16_t x) { return x == c; });
+    if (count > 3) return nullptr;
+    const bool opensEm = count == 1 || count == 3;
+    const bool opensStrong = count == 2 || count == 3;
+    if ((opensEm && !parseEm_) || (opensStrong && !parseStrong_)) return nullptr;
+    if (depth_ >= MaxSpanNesting) return nullptr;
+
+    int remaining = static_cast<int>(count);
+    if (opensEm) parseEm_ = false;
+    if (opensStrong) parseStrong_ = false;
+    const Test test{Test::EmphasisCloser, c, &remaining};
+    std::optional<ElementList> children = parseWithScanner(scanner, test);
+    if (opensEm && !(children && remaining == 1)) parseEm_ = true;
+    if (opensStrong && !(children && remaining == 2)) parseStrong_ = true;
+    if (!children) return nullptr;
+
+    ElementType innerType = ElementType::Em;
+    if (count == 2 || (count == 3 && remaining == 1)) innerType = ElementType::Strong;
+    Element* inner =
+        makeElement(innerType, makeRangeBetween(start + remaining, scanner.location()));
+    inner->setChildren(*children);
+    if (remaining == 0) {
+        if (count < 3) return inner;
+        Element* outer =
+            makeElement(ElementType::Strong, makeRangeBetween(start, scanner.location()));
+        outer->addChild(inner);
+        return outer;
+    }
+    std::optional<ElementList> rest = parseWithScanner(scanner, test);
+    parseEm_ = true;
+    parseStrong_ = true;
+    if (!rest) return nullptr;
+    rest->prepend(inner);
+    const ElementType outerType =
+        innerType == ElementType::Strong ? ElementType::Em : ElementType::Strong;
+    Element* outer = makeElement(outerType, makeRangeBetween(start, scanner.location()));
+    outer->setChildren(*rest);
+    return outer;
+}
+
+}  // namespace quippa::markdown

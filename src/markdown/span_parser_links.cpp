@@ -1,0 +1,432 @@
+// Links, images and automatic links of the span parser.
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+#include "span_parser.h"
+
+namespace quippa::markdown {
+
+namespace {
+
+struct LinkPatterns {
+    std::unique_ptr<icu::RegexPattern> scheme;
+    std::unique_ptr<icu::RegexPattern> address;
+};
+
+// Compiled once per process; matchers made from them are per call.
+const LinkPatterns& linkPatterns() {
+    static const LinkPatterns patterns = [] {
+        LinkPatterns compiled;
+        UParseError parseError;
+        UErrorCode status = U_ZERO_ERROR;
+        compiled.scheme.reset(
+            icu::RegexPattern::compile(icu::UnicodeString(u"^(\\w+)://"), 0, parseError, status));
+        status = U_ZERO_ERROR;
+        compiled.address.reset(icu::RegexPattern::compile(
+            icu::UnicodeString(u"^[-._0-9\\p{L}]+@[-\\p{L}0-9][-.\\p{L}0-9]*\\.\\p{L}+$"),
+            UREGEX_CASE_INSENSITIVE, parseError, status));
+        return compiled;
+    }();
+    return patterns;
+}
+
+bool patternMatches(const icu::RegexPattern* pattern, std::u16string_view text) {
+    if (!pattern) return false;
+    const icu::UnicodeString subject(false, text.data(), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(subject, status));
+    if (U_FAILURE(status)) return false;
+    const bool found = matcher->find(status);
+    return U_SUCCESS(status) && found;
+}
+
+bool isHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A well-formed URL reference: only characters a URL may hold, valid percent
+// escapes, and at most one fragment mark.
+bool isWellFormedURL(std::u16string_view text) {
+    constexpr std::u16string_view Allowed = u"-._~:/?#@!$&'()*+,;=%";
+    bool fragment = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool alphanumeric =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (!alphanumeric && Allowed.find(c) == std::u16string_view::npos) return false;
+        if (c == u'%' &&
+            (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
+            return false;
+        if (c == u'#') {
+            if (fragment) return false;
+            fragment = true;
+        }
+    }
+    return true;
+}
+
+bool equalsIgnoringASCIICase(std::u16string_view text, std::u16string_view lowerCase) {
+    if (text.size() != lowerCase.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        if (c != lowerCase[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<Range>> SpanParser::parseLinkTextBody(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'[') return std::nullopt;
+    const std::uint64_t open = scanner.location();
+    const std::size_t openLine = scanner.rangeIndex();
+    ParseMemo& memo = scanner.memo();
+
+    // The closing bracket of every "[" met on the way is remembered, so nested
+    // and unbalanced brackets are each read once.
+    auto known = memo.linkTextBodies.find(open);
+    if (known == memo.linkTextBodies.end()) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> openBrackets{{open, openLine}};
+        scanner.advance();
+        while (!openBrackets.empty()) {
+            if (scanner.atEndOfString()) break;
+            if (scanner.atEndOfLine()) scanner.advanceToNextLine();
+            scanner.skipWhile([](char16_t c) { return c != u'[' && c != u']' && c != u'\\'; });
+            const char16_t c = scanner.nextCharacter();
+            const std::uint64_t at = scanner.location();
+            const std::size_t line = scanner.rangeIndex();
+            if (scanner.atEndOfLine()) {
+                // nothing: the line ended
+            } else if (c == u']') {
+                memo.linkTextBodies[openBrackets.back().first] = {true, line, at};
+                openBrackets.pop_back();
+            } else if (c == u'[') {
+                openBrackets.push_back({at, line});
+            } else if (c == u'\\') {
+                scanner.advance();
+            }
+            scanner.advance();
+        }
+        for (const auto& [location, line] : openBrackets)
+            memo.linkTextBodies[location] = {false, line, 0};
+        known = memo.linkTextBodies.find(open);
+        scanner.moveTo(openLine, open);
+    }
+    if (!known->second.found) return std::nullopt;
+
+    // The pieces of the text: one per line, without the brackets, empty ones left out.
+    const std::uint64_t close = known->second.end;
+    const std::size_t closeLine = known->second.rangeIndex;
+    std::vector<Range> pieces;
+    const auto lines = scanner.lineRanges();
+    for (std::size_t line = openLine; line <= closeLine; ++line) {
+        const std::uint64_t from = line == openLine ? open + 1 : lines[line].location;
+        const std::uint64_t to = line == closeLine ? close : lines[line].end();
+        if (to > from) pieces.push_back(makeRangeBetween(from, to));
+    }
+    scanner.moveTo(closeLine, close + 1);
+    return pieces;
+}
+
+Element* SpanParser::parseInlineLink(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    std::optional<std::vector<Range>> text = parseLinkTextBody(scanner);
+    if (!text) return nullptr;
+    if (scanner.nextCharacter() != u'(') return nullptr;
+    scanner.advance();
+    scanner.skipWhitespace();
+    const std::uint64_t targetStart = scanner.location();
+    std::uint64_t targetEnd = targetStart;
+    int depth = 1;
+    bool stoppedAtSpace = false;
+    for (;;) {
+        scanner.skipWhile([](char16_t c) {
+            return c != u'(' && c != u')' && c != u'\\' && c != u' ' && c != u'\t';
+        });
+        if (scanner.atEndOfLine()) return nullptr;
+        const char16_t c = scanner.nextCharacter();
+        if (c == u' ' || c == u'\t') {
+            stoppedAtSpace = true;
+            targetEnd = scanner.location();
+            break;
+        }
+        if (c == u'\\')
+            scanner.advance();
+        else if (c == u')')
+            --depth;
+        else
+            ++depth;
+        targetEnd = scanner.location();
+        scanner.advance();
+        if (depth == 0) break;
+    }
+    std::optional<std::u16string_view> title;
+    if (stoppedAtSpace) {
+        if (depth != 1) return nullptr;
+        scanner.skipWhitespace();
+        if (scanner.nextCharacter() == u')') {
+            scanner.advance();
+        } else if (scanner.nextCharacter() == u'"') {
+            scanner.advance();
+            const std::uint64_t titleStart = scanner.location();
+            std::uint64_t titleEnd = titleStart;
+            do {
+                scanner.skipWhile([](char16_t c) { return c != u'"'; });
+                if (scanner.atEndOfLine()) return nullptr;
+                titleEnd = scanner.location();
+                scanner.advance();
+            } while (scanner.nextCharacter() != u')');
+            scanner.advance();
+            title = document_->text(makeRangeBetween(titleStart, titleEnd));
+        } else {
+            return nullptr;
+        }
+    }
+    std::u16string_view target = document_->text(makeRangeBetween(targetStart, targetEnd));
+    if (target.size() >= 2 && target.front() == u'<' && target.back() == u'>')
+        target = target.substr(1, target.size() - 2);
+
+    Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
+    link->setInnerRanges(*text);
+    link->setHref(stringWithBackslashEscapesRemoved(target));
+    if (title) link->setTitle(title);
+    return link;
+}
+
+Element* SpanParser::parseReferenceLink(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    std::optional<std::vector<Range>> text = parseLinkTextBody(scanner);
+    if (!text || text->empty()) return nullptr;
+    if (scanner.nextCharacter() == u' ' && !scanner.atEndOfLine())
+        scanner.advance();
+    else if (scanner.atEndOfLine())
+        scanner.advanceToNextLine();
+    std::optional<std::vector<Range>> id = parseLinkTextBody(scanner);
+    if (!id) return nullptr;
+    const std::vector<Range>& idRanges = id->empty() ? *text : *id;
+
+    std::u16string_view identifier;
+    if (idRanges.size() == 1) {
+        identifier = document_->text(idRanges.front());
+    } else {
+        std::u16string joined;
+        for (const Range& range : idRanges) {
+            if (!joined.empty() || &range != &idRanges.front()) joined += u' ';
+            joined += document_->text(range);
+        }
+        identifier = document_->arena().copy(joined);
+    }
+    Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
+    link->setInnerRanges(*text);
+    link->setIdentifier(identifier);
+    return link;
+}
+
+Element* SpanParser::parseLink(Scanner& scanner) {
+    Element* link = parseInlineLink(scanner);
+    if (!link) {
+        scanner.commitTransaction(false);
+        scanner.beginTransaction();
+        link = parseReferenceLink(scanner);
+        if (!link) return nullptr;
+    }
+    if (!link->innerRanges().empty()) {
+        parseLinks_ = false;
+        Scanner textScanner(document_->markdown(), link->innerRanges());
+        std::optional<ElementList> children =
+            parseWithScanner(textScanner, Test{Test::EndOfString});
+        if (children) link->setChildren(*children);
+        parseLinks_ = true;
+    }
+    return link;
+}
+
+Element* SpanParser::parseImage(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'!') return nullptr;
+    scanner.advance();
+    scanner.beginTransaction();
+    parseImages_ = false;
+    Element* image = parseInlineLink(scanner);
+    parseImages_ = true;
+    if (image) {
+        scanner.commitTransaction(true);
+    } else {
+        scanner.commitTransaction(false);
+        scanner.beginTransaction();
+        image = parseReferenceLink(scanner);
+        scanner.commitTransaction(true);
+        if (!image) return nullptr;
+    }
+    image->setType(ElementType::Image);
+    const Range range = image->range();
+    image->setRange(Range{range.location - 1, range.length + 1});
+    const auto ranges = image->innerRanges();
+    if (ranges.empty()) {
+        image->setStringValue(std::u16string_view(u"", 0));
+    } else if (ranges.size() == 1) {
+        image->setStringValue(document_->text(ranges.front()));
+    } else {
+        std::u16string alternative;
+        for (const Range& piece : ranges) alternative += document_->text(piece);
+        image->setStringValue(document_->arena().copy(alternative));
+    }
+    return image;
+}
+
+std::optional<Range> SpanParser::readAngleBracketContent(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return std::nullopt;
+    scanner.advance();
+    const std::uint64_t contentStart = scanner.location();
+    // The next ">" on the line, remembered for runs of "<".
+    ParseMemo::ForwardSearch& search = scanner.memo().angleBracketEnd;
+    if (search.covers(contentStart) && search.foundRangeIndex == scanner.rangeIndex()) {
+        scanner.setLocation(search.found);
+    } else {
+        search.from = contentStart;
+        scanner.skipWhile([](char16_t c) { return c != u'>'; });
+        search.found = scanner.location();
+        search.foundRangeIndex = scanner.rangeIndex();
+    }
+    if (scanner.atEndOfLine()) return std::nullopt;
+    const Range content = makeRangeBetween(contentStart, scanner.location());
+    scanner.advance();
+    return content;
+}
+
+Element* SpanParser::parseAutomaticLink(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    const std::optional<Range> content = readAngleBracketContent(scanner);
+    if (!content) return nullptr;
+    const std::u16string_view url = document_->text(*content);
+    if (!patternMatches(linkPatterns().scheme.get(), url) || !isWellFormedURL(url)) return nullptr;
+    Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
+    link->setHref(url);
+    std::uint64_t pieceStart = content->location;
+    for (std::uint64_t i = content->location; i < content->end(); ++i) {
+        if (scanner.string()[i] != u'&') continue;
+        if (i > pieceStart) link->addChild(makeTextRun(pieceStart, i));
+        link->addChild(makeEntity(Range{i, 1}, u"&amp;"));
+        pieceStart = i + 1;
+    }
+    if (content->end() > pieceStart) link->addChild(makeTextRun(pieceStart, content->end()));
+    return link;
+}
+
+Element* SpanParser::parseAutomaticEmailLink(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    const std::optional<Range> content = readAngleBracketContent(scanner);
+    if (!content) return nullptr;
+    const std::u16string_view address = document_->text(*content);
+    if (!patternMatches(linkPatterns().address.get(), address)) return nullptr;
+    Element* mail = makeElement(ElementType::MailTo, makeRangeBetween(start, scanner.location()));
+    mail->setHref(address);
+    return mail;
+}
+
+Element* SpanParser::parseAutolinkEmailAddress(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'@') return nullptr;
+    // The address begins before the at sign: look back from outside this attempt's
+    // transaction, as far as the pending text run reaches.
+    scanner.commitTransaction(false);
+    const std::u16string_view local = scanner.previousWordWithCharactersFromSet(AddressLocalClass);
+    scanner.beginTransaction();
+    if (local.empty()) return nullptr;
+    const std::uint64_t start = scanner.location() - local.size();
+    scanner.advance();
+    const std::u16string_view domain = scanner.nextWordWithCharactersFromSet(AddressDomainClass);
+    std::size_t length = domain.size();
+    while (length > 0 && !isAlphanumeric(domain[length - 1])) --length;
+    if (length == 0 || domain.substr(0, length).find(u'.') == std::u16string_view::npos)
+        return nullptr;
+    scanner.setLocation(scanner.location() + length);
+    const Range range = makeRangeBetween(start, scanner.location());
+    Element* mail = makeElement(ElementType::MailTo, range);
+    mail->setHref(document_->text(range));
+    return mail;
+}
+
+Element* SpanParser::parseAutolinkURL(Scanner& scanner) {
+    if (scanner.nextCharacter() != u':') return nullptr;
+    scanner.commitTransaction(false);
+    const std::u16string_view scheme = scanner.previousWord();
+    scanner.beginTransaction();
+    if (!equalsIgnoringASCIICase(scheme, u"https") && !equalsIgnoringASCIICase(scheme, u"http") &&
+        !equalsIgnoringASCIICase(scheme, u"ftp"))
+        return nullptr;
+    const std::uint64_t start = scanner.location() - scheme.size();
+    if (!scanner.matchString(u"://")) return nullptr;
+    if (!parseAutolinkDomain(scanner)) return nullptr;
+    parseAutolinkPath(scanner);
+    const Range range = makeRangeBetween(start, scanner.location());
+    Element* link = makeElement(ElementType::Link, range);
+    link->setHref(document_->text(range));
+    link->addChild(makeTextRun(range.location, range.end()));
+    return link;
+}
+
+Element* SpanParser::parseAutolinkWWWURL(Scanner& scanner) {
+    const std::uint64_t start = scanner.location();
+    if (!scanner.matchString(u"www.")) return nullptr;
+    if (!parseAutolinkDomain(scanner)) return nullptr;
+    parseAutolinkPath(scanner);
+    const Range range = makeRangeBetween(start, scanner.location());
+    Element* link = makeElement(ElementType::Link, range);
+    std::u16string href = u"http://";
+    href += document_->text(range);
+    link->setHref(document_->arena().copy(href));
+    link->addChild(makeTextRun(range.location, range.end()));
+    return link;
+}
+
+bool SpanParser::parseAutolinkDomain(Scanner& scanner) {
+    if (scanner.atEndOfLine() || !isAlphanumeric(scanner.nextCharacter())) return false;
+    scanner.skipCharactersFromSet(DomainClass);
+    if (scanner.nextCharacter() != u'.') return false;
+    scanner.advance();
+    return scanner.skipCharactersFromSet(DomainClass) > 0;
+}
+
+void SpanParser::parseAutolinkPath(Scanner& scanner) {
+    int depth = 0;
+    for (;;) {
+        if (scanner.skipCharactersFromSet(PathClass) > 0) continue;
+        if (scanner.atEndOfLine()) return;
+        const char16_t c = scanner.nextCharacter();
+        if (c == u'\\') {
+            scanner.advance();
+            if (scanner.nextCharacter() == u'(' || scanner.nextCharacter() == u')')
+                scanner.advance();
+        } else if (c == u'(') {
+            ++depth;
+            scanner.advance();
+        } else if (c == u')' && depth > 0) {
+            --depth;
+            scanner.advance();
+        } else if (c == u'.') {
+            const std::uint64_t after = scanner.location() + 1;
+            if (after >= scanner.currentLineRange().end() ||
+                !hasClass(scanner.string()[after], PathClass))
+                return;
+            scanner.advance();
+        } else {
+            return;
+        }
+    }
+}
+
+std::u16string_view SpanParser::stringWithBackslashEscapesRemoved(std::u16string_view text) {
+    std::size_t backslash = text.find(u'\\');
+    if (backslash == std::u16string_view::npos) return text;
+    std::u16string result(text);
+    while (backslash != std::u16string::npos && backslash + 1 < result.size()) {
+        if (hasClass(result[backslash + 1], EscapableClass)) result.erase(backslash, 1);
+        backslash = result.find(u'\\', backslash + 1);
+    }
+    return document_->arena().copy(result);
+}
+
+}  // namespace quippa::markdown
