@@ -1,5 +1,6 @@
 #include "corpus_outline.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -14,6 +15,16 @@ std::vector<std::string> linesOf(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// Cells of a table row: leading and trailing runs of blanks and "|" are cut away (so an
+// empty first or last cell is no cell), the rest is split at each "|".
+std::size_t cellCount(const std::string& row) {
+    const std::size_t first = row.find_first_not_of(" \t|");
+    if (first == std::string::npos) return 0;
+    const std::size_t last = row.find_last_not_of(" \t|");
+    const std::string inner = row.substr(first, last - first + 1);
+    return 1 + static_cast<std::size_t>(std::count(inner.begin(), inner.end(), '|'));
 }
 
 std::string expandTabs(const std::string& line) {
@@ -41,6 +52,7 @@ CorpusOutline outlineOf(const std::string& markdown) {
     static const std::regex separator(R"(\s*\|?\s*:?-{3,}:?\s*(\|\s*:?-{3,}:?\s*)*\|?\s*)");
     CorpusOutline outline;
     CorpusOutline::FencedBlock* open = nullptr;
+    std::string previous;
     for (const std::string& line : linesOf(markdown)) {
         std::smatch match;
         if (open != nullptr) {
@@ -54,9 +66,11 @@ CorpusOutline outlineOf(const std::string& markdown) {
             open = &outline.fencedBlocks.back();
         } else if (std::regex_match(line, heading)) {
             ++outline.headings;
-        } else if (line.find('|') != std::string::npos && std::regex_match(line, separator)) {
+        } else if (line.find('|') != std::string::npos && std::regex_match(line, separator) &&
+                   cellCount(previous) == cellCount(line)) {
             ++outline.tables;
         }
+        previous = line;
     }
     return outline;
 }

@@ -6,7 +6,8 @@
 namespace quippa::testing {
 
 // What a corpus answer holds, read with the simple rules the corpus is written to: fences
-// start at the first column, headings are "#" lines and tables have a "|---|" separator row.
+// start at the first column, headings are "#" lines and a table is a header row over a "|---|"
+// separator row with as many cells.
 struct CorpusOutline {
     struct FencedBlock {
         std::string language;

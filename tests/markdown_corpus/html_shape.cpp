@@ -30,7 +30,7 @@ std::string around(const std::string& html, std::size_t position) {
 
 }  // namespace
 
-std::string shapeProblem(const std::string& html) {
+std::string shapeProblem(const std::string& html, bool foreignTagsAllowed) {
     std::vector<std::string> open;
     for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at)) {
         const std::size_t tagStart = at;
@@ -40,9 +40,14 @@ std::string shapeProblem(const std::string& html) {
         while (cursor < html.size() && isNameCharacter(html[cursor])) ++cursor;
         const std::string name = html.substr(nameStart, cursor - nameStart);
         const bool known = containerTags().count(name) > 0 || voidTags().count(name) > 0;
-        if (!known)
+        if (!known) {
+            if (foreignTagsAllowed) {
+                at = tagStart + 1;
+                continue;
+            }
             return "unexpected '<" + (closing ? "/" : std::string()) + name + "'" +
                    around(html, tagStart);
+        }
         // Attribute values may hold '>' and '<' (they are not escaped there).
         char quote = 0;
         while (cursor < html.size() && (quote != 0 || html[cursor] != '>')) {

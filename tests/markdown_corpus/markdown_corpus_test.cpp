@@ -116,11 +116,12 @@ TEST_P(CorpusAnswer, HeadingsAndTablesAreRecognised) {
 
 // The chat view converts the answer again after each streamed piece: every prefix, even one
 // that ends inside a fence, a table or a UTF-8 sequence, must convert into well-nested HTML.
+// A prefix may end inside a code span, so that "<T>" of "`unique_ptr<T>`" is raw HTML for now.
 TEST_P(CorpusAnswer, EveryStreamedPrefixConvertsToWellNestedHTML) {
     const std::string& text = file().text;
     for (std::size_t end = 1; end <= text.size(); end += 13) {
         const std::string html = convert(text.substr(0, end), md::ChatExtensions);
-        const std::string problem = shapeProblem(html);
+        const std::string problem = shapeProblem(html, true);
         ASSERT_EQ(problem, "") << "prefix of " << end << " bytes";
     }
 }
