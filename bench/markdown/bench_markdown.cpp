@@ -21,7 +21,7 @@ constexpr int kThroughputRounds = 5;
 constexpr std::size_t kAnswerBytes = 32 * 1024;
 constexpr std::size_t kStreamedPieces = 256;
 constexpr std::size_t kSlowBytes = 10'000;
-constexpr double kSlowTimeoutSeconds = 20;
+constexpr double kSlowTimeoutSeconds = 10;
 constexpr double kGrowthLimit = 15;
 
 std::vector<std::unique_ptr<Engine>> enginesUnderTest() {
