@@ -64,7 +64,8 @@ std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdow
     spanParser_.setDocument(document_);
     Scanner scanner(document->markdown());
     document->setElements(parseElements(scanner));
-    updateLinksFromDefinitions(*document);
+    // Only reference links and images change in the resolution step.
+    if (spanParser_.referenceCount() > 0) updateLinksFromDefinitions(*document);
     return document;
 }
 

@@ -1,4 +1,6 @@
 // Indented and fenced code blocks of the block parser.
+#include <algorithm>
+
 #include "block_parser.h"
 
 namespace quippa::markdown {
@@ -13,6 +15,10 @@ constexpr std::u16string_view EscapedGreaterThan = u"&gt;";
 
 Element* BlockParser::parseCodeBlock(Scanner& scanner) {
     if (scanner.skipIndentationUpTo(4) != 4 || scanner.atEndOfLine()) return nullptr;
+    // A line of nothing but spaces is blank, not code: it would make an empty code box.
+    const Range rest = scanner.currentRange();
+    const std::u16string_view text = document_->text(rest);
+    if (std::all_of(text.begin(), text.end(), isWhitespace)) return nullptr;
     Element* code = makeElement(ElementType::CodeBlock);
     code->addInnerRange(scanner.currentRange());
     scanner.advanceToNextLine();

@@ -78,11 +78,10 @@ private:
         writeClosing(element);
     }
 
-    void writeLevel(const char* format, std::uint64_t level) {
-        char buffer[32];
-        const int length =
-            std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned long long>(level));
-        output_.appendASCII(std::string_view(buffer, static_cast<std::size_t>(length)));
+    void writeLevel(std::string_view prefix, std::uint64_t level, std::string_view suffix) {
+        output_.appendASCII(prefix);
+        output_.appendASCII(std::to_string(level));
+        output_.appendASCII(suffix);
     }
 
     void writeAttribute(std::optional<std::u16string_view> value) {
@@ -149,7 +148,7 @@ private:
     void writeOpening(const Element& element) {
         switch (element.type()) {
             case ElementType::Header:
-                writeLevel("<h%llu>", element.level());
+                writeLevel("<h", element.level(), ">");
                 break;
             case ElementType::Paragraph:
                 output_.appendASCII("<p>");
@@ -250,7 +249,7 @@ private:
     void writeClosing(const Element& element) {
         switch (element.type()) {
             case ElementType::Header:
-                writeLevel("</h%llu>\n", element.level());
+                writeLevel("</h", element.level(), ">\n");
                 break;
             case ElementType::Paragraph:
                 output_.appendASCII("</p>\n");

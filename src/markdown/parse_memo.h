@@ -42,10 +42,16 @@ struct ParseMemo {
     };
     struct SpanStateHash {
         std::size_t operator()(const SpanState& state) const {
-            std::uint64_t h = state.location * 0x9E3779B97F4A7C15ull;
-            h ^= (state.lookbackLimit + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-            h ^= (std::uint64_t(state.test) << 32 | state.depth) * 0x165667B19E3779F9ull;
-            return static_cast<std::size_t>(h ^ (h >> 29));
+            std::uint64_t h = mix(state.location);
+            h = mix(h ^ state.lookbackLimit);
+            h = mix(h ^ (std::uint64_t(state.test) << 32 | state.depth));
+            return static_cast<std::size_t>(h);
+        }
+        static std::uint64_t mix(std::uint64_t x) {
+            x += 0x9E3779B97F4A7C15ull;
+            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+            return x ^ (x >> 31);
         }
     };
 
@@ -62,6 +68,10 @@ struct ParseMemo {
         std::uint64_t length;
         std::uint64_t longestFromHere;
     };
+    // One past the last place where a closing test could pass: strikethrough,
+    // then "*" and "_" expecting 1, 2 and 3 characters (0 when there is none).
+    bool closersKnown = false;
+    std::uint64_t closerLimits[7] = {};
     bool backtickRunsKnown = false;
     std::vector<BacktickRun> backtickRuns;
     // For each position from localRunBase on, where the run of e-mail local-part

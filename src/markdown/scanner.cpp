@@ -54,12 +54,7 @@ void Scanner::enterLine(std::size_t index) {
     lineEnd_ = lines_[index].end();
 }
 
-void Scanner::setLocation(std::uint64_t location) {
-    const Range line = lines_[rangeIndex_];
-    if (line.location <= location && location < line.end()) {
-        position_ = location;
-        return;
-    }
+void Scanner::searchLocation(std::uint64_t location) {
     // The first line that contains the position or ends exactly at it. Lines are
     // sorted and disjoint, so that is the first line whose end is not before it.
     auto found = std::partition_point(lines_.begin(), lines_.end(),
@@ -70,11 +65,6 @@ void Scanner::setLocation(std::uint64_t location) {
     rangeIndex_ = index;
     lineEnd_ = lines_[index].end();
     position_ = location;
-}
-
-void Scanner::setCurrentRange(Range range) {
-    position_ = range.location;
-    lineEnd_ = range.end();
 }
 
 void Scanner::setRangeIndex(std::size_t index) {
@@ -240,23 +230,9 @@ std::size_t Scanner::skipToLastCharacterOfLine() {
     return left - 1;
 }
 
-void Scanner::beginTransaction() {
-    transactions_.push_back({rangeIndex_, position_, startLocation_});
-    startLocation_ = position_;
-}
-
-void Scanner::commitTransaction(bool keep) {
-    if (transactions_.empty())
-        throw ScannerError("Transaction underflow",
-                           "Could not commit transaction because the stack is empty");
-    const Transaction saved = transactions_.back();
-    transactions_.pop_back();
-    startLocation_ = saved.startLocation;
-    if (!keep) {
-        rangeIndex_ = saved.rangeIndex;
-        lineEnd_ = lines_[rangeIndex_].end();
-        setLocation(saved.position);
-    }
+void Scanner::throwUnderflow() {
+    throw ScannerError("Transaction underflow",
+                       "Could not commit transaction because the stack is empty");
 }
 
 }  // namespace quippa::markdown

@@ -43,10 +43,20 @@ public:
     std::span<const Range> lineRanges() const { return lines_; }
 
     std::uint64_t location() const { return position_; }
-    void setLocation(std::uint64_t location);
+    void setLocation(std::uint64_t location) {
+        const Range& line = lines_[rangeIndex_];
+        // Inside the current line, or at its end when no earlier line also ends there.
+        if (line.location <= location &&
+            (location < line.end() ||
+             (location == line.end() &&
+              (rangeIndex_ == 0 || lines_[rangeIndex_ - 1].end() < location)))) {
+            position_ = location;
+            return;
+        }
+        searchLocation(location);
+    }
     Range currentLineRange() const { return lines_[rangeIndex_]; }
     Range currentRange() const { return {position_, lineEnd_ - position_}; }
-    void setCurrentRange(Range range);
     std::size_t rangeIndex() const { return rangeIndex_; }
     void setRangeIndex(std::size_t index);
     // Returns to a place this scanner stood before (line index and position).
@@ -111,8 +121,21 @@ public:
     std::size_t skipToEndOfLine();
     std::size_t skipToLastCharacterOfLine();
 
-    void beginTransaction();
-    void commitTransaction(bool keep);
+    void beginTransaction() {
+        transactions_.push_back({rangeIndex_, position_, startLocation_});
+        startLocation_ = position_;
+    }
+    void commitTransaction(bool keep) {
+        if (transactions_.empty()) throwUnderflow();
+        const Transaction saved = transactions_.back();
+        transactions_.pop_back();
+        startLocation_ = saved.startLocation;
+        if (!keep) {
+            rangeIndex_ = saved.rangeIndex;
+            lineEnd_ = lines_[rangeIndex_].end();
+            setLocation(saved.position);
+        }
+    }
 
 private:
     struct Transaction {
@@ -122,6 +145,8 @@ private:
     };
 
     void enterLine(std::size_t index);
+    void searchLocation(std::uint64_t location);
+    [[noreturn]] static void throwUnderflow();
 
     static std::uint64_t nextId();
 

@@ -13,7 +13,12 @@ constexpr std::u16string_view EscapedGreaterThan = u"&gt;";
 
 // Span loops nested deeper than this (strikethrough in strikethrough...) are not
 // opened, so that no input can exhaust the stack.
-constexpr std::uint32_t MaxSpanNesting = 128;
+constexpr std::uint32_t MaxSpanNesting = 32;
+
+std::size_t closerIndex(char16_t delimiter, int remaining) {
+    if (delimiter == u'~') return 0;
+    return (delimiter == u'*' ? 1 : 4) + static_cast<std::size_t>(remaining - 1);
+}
 
 }  // namespace
 
@@ -101,6 +106,39 @@ bool SpanParser::testPasses(Scanner& scanner, const Test& test) const {
         }
     }
     return false;
+}
+
+// The closing tests look only at the characters around a place, so where they
+// can pass is known in advance: an opener with no such place after it fails.
+bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) const {
+    ParseMemo& memo = scanner.memo();
+    if (!memo.closersKnown) {
+        memo.closersKnown = true;
+        const std::u16string_view text = scanner.string();
+        const bool intraword = extensions_ & ExtensionIntrawordUnderscores;
+        for (const Range& line : scanner.lineRanges()) {
+            for (std::uint64_t q = line.location + 1; q < line.end(); ++q) {
+                const char16_t c = text[q];
+                if ((c != u'~' && c != u'*' && c != u'_') || isWhitespace(text[q - 1])) continue;
+                if (c == u'~') {
+                    if (q + 1 < line.end() && text[q + 1] == u'~') memo.closerLimits[0] = q + 1;
+                    continue;
+                }
+                std::uint64_t run = 0;
+                while (q + run < line.end() && text[q + run] == c) ++run;
+                for (int remaining = 1; remaining <= 3; ++remaining) {
+                    const std::uint64_t consumed = std::min<std::uint64_t>(run, remaining);
+                    if (consumed != std::uint64_t(remaining) && remaining != 3) continue;
+                    const std::uint64_t after = q + consumed;
+                    if (intraword && c == u'_' && after < line.end() && isAlphanumeric(text[after]))
+                        continue;
+                    memo.closerLimits[closerIndex(c, remaining)] = q + 1;
+                }
+            }
+        }
+    }
+    const int remaining = test.remaining ? *test.remaining : 1;
+    return memo.closerLimits[closerIndex(test.delimiter, remaining)] > scanner.location();
 }
 
 SpanParser::VisitedState SpanParser::visitedState(Scanner& scanner, const Test& test) const {
@@ -318,10 +356,10 @@ Element* SpanParser::parseLineBreak(Scanner& scanner) {
 Element* SpanParser::parseCodeSpan(Scanner& scanner) {
     if (scanner.nextCharacter() != u'`') return nullptr;
     const std::uint64_t start = scanner.location();
-    const std::size_t fence = scanner.skipWhile([](char16_t c) { return c == u'`'; });
 
-    // Closed only by a later run at least as long as the opening one: when the
-    // longest run after here is shorter, the span cannot close.
+    // The span is closed only by a later run of backticks at least as long as
+    // the opening one; the runs are listed once, so an opener that cannot close
+    // costs no reading.
     ParseMemo& memo = scanner.memo();
     if (!memo.backtickRunsKnown) {
         memo.backtickRunsKnown = true;
@@ -343,11 +381,15 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
             run->longestFromHere = longest = std::max(longest, run->length);
     }
     const auto later =
-        std::upper_bound(memo.backtickRuns.begin(), memo.backtickRuns.end(), scanner.location(),
+        std::upper_bound(memo.backtickRuns.begin(), memo.backtickRuns.end(), start,
                          [](std::uint64_t location, const ParseMemo::BacktickRun& run) {
                              return location < run.location;
                          });
+    // The opening run is the one holding the start (the opener may begin inside it).
+    const ParseMemo::BacktickRun& opening = *(later - 1);
+    const std::uint64_t fence = opening.location + opening.length - start;
     if (later == memo.backtickRuns.end() || later->longestFromHere < fence) return nullptr;
+    scanner.setLocation(start + fence);
 
     scanner.skipWhitespace();
     if (scanner.atEndOfString()) return nullptr;
@@ -396,8 +438,9 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
     const std::uint64_t start = scanner.location();
     if (!scanner.matchString(u"~~")) return nullptr;
     if (depth_ >= MaxSpanNesting) return nullptr;
-    std::optional<ElementList> children =
-        parseWithScanner(scanner, Test{Test::StrikethroughCloser});
+    const Test test{Test::StrikethroughCloser, u'~'};
+    if (!closerMayFollow(scanner, test)) return nullptr;
+    std::optional<ElementList> children = parseWithScanner(scanner, test);
     if (!children) return nullptr;
     Element* element =
         makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
@@ -421,9 +464,10 @@ Element* SpanParser::parseEmAndStrong(Scanner& scanner) {
     if (depth_ >= MaxSpanNesting) return nullptr;
 
     int remaining = static_cast<int>(count);
+    const Test test{Test::EmphasisCloser, c, &remaining};
+    if (!closerMayFollow(scanner, test)) return nullptr;
     if (opensEm) parseEm_ = false;
     if (opensStrong) parseStrong_ = false;
-    const Test test{Test::EmphasisCloser, c, &remaining};
     std::optional<ElementList> children = parseWithScanner(scanner, test);
     if (opensEm && !(children && remaining == 1)) parseEm_ = true;
     if (opensStrong && !(children && remaining == 2)) parseStrong_ = true;

@@ -31,6 +31,8 @@ public:
     bool parseStrong() const { return parseStrong_; }
     bool parseLinks() const { return parseLinks_; }
     bool parseImages() const { return parseImages_; }
+    // How many reference links and images were made (they need resolving).
+    std::size_t referenceCount() const { return referenceCount_; }
 
     // Absent when the block holds no text.
     std::optional<ElementList> parseSpansInBlockElement(Element* block, Scanner& scanner);
@@ -49,6 +51,8 @@ private:
 
     std::optional<ElementList> parseWithScanner(Scanner& scanner, const Test& test);
     bool testPasses(Scanner& scanner, const Test& test) const;
+    // Whether the closing test can pass anywhere after the scan position.
+    bool closerMayFollow(Scanner& scanner, const Test& test) const;
     // A loop's state at a step, before it is known whether the loop fails.
     struct VisitedState {
         std::uint64_t location;
@@ -101,6 +105,7 @@ private:
     bool parseStrong_ = true;
     bool parseLinks_ = true;
     bool parseImages_ = true;
+    std::size_t referenceCount_ = 0;
     std::uint32_t depth_ = 0;                  // nested span loops
     std::vector<VisitedState> visitedStates_;  // states of the loops running
     std::vector<Range> linkTextPieces_;

@@ -223,6 +223,7 @@ Element* SpanParser::parseReferenceLink(Scanner& scanner) {
     Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
     link->setInnerRanges(*text);
     link->setIdentifier(identifier);
+    ++referenceCount_;
     return link;
 }
 

@@ -1,0 +1,108 @@
+// Lists, list items and blockquotes.
+#include <gtest/gtest.h>
+
+#include "tree_helpers.h"
+
+namespace quippa::markdown {
+namespace {
+
+using testing_support::parse;
+using testing_support::treeOf;
+
+struct TreeCase {
+    std::u16string_view markdown;
+    std::string tree;
+};
+
+TEST(ListTest, LoosenessIsDecidedPerItem) {
+    const TreeCase cases[] = {
+        {u"- a\n- b", "ul(li(\"a\") li(\"b\"))"},
+        {u"- a\n\n- b", "ul(li(p(\"a\")) li(p(\"b\")))"},
+        {u"- a\n- b\n\n- c", "ul(li(\"a\") li(p(\"b\")) li(p(\"c\")))"},
+        {u"- a\n\n    more", "ul(li(p(\"a\") p(\"more\")))"},
+        {u"- a\n\ntext", "ul(li(\"a\")) p(\"text\")"},
+    };
+    for (const TreeCase& c : cases)
+        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+}
+
+TEST(ListTest, MarkersDecideTypeAndItems) {
+    const TreeCase cases[] = {
+        {u"* a\n+ b\n- c", "ul(li(\"a\") li(\"b\") li(\"c\"))"},
+        {u"1. a\n- b", "ol(li(\"a\" &\"\n\" \"- b\"))"},
+        {u"- a\n1. b", "ul(li(\"a\" &\"\n\" \"1. b\"))"},
+        {u"1.5 a", "p(\"1.5 a\")"},
+        {u"1) a", "p(\"1) a\")"},
+        {u"-a", "p(\"-a\")"},
+        {u"- * * *", "ul(li) hr"},
+        {u"- - a", "ul(li li(\"a\"))"},
+        {u"- a\n***", "ul(li(\"a\")) hr"},
+        {u"- a\n> q", "ul(li(\"a\")) blockquote(p(\"q\"))"},
+        {u"- a\ntext", "ul(li(\"a\" &\"\n\" \"text\"))"},
+    };
+    for (const TreeCase& c : cases)
+        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+}
+
+TEST(ListTest, IndentedMarkersNest) {
+    EXPECT_EQ(treeOf(u"- a\n  - b"), "ul(li(\"a\" &\"\n\" ul(li(\"b\"))))");
+    EXPECT_EQ(treeOf(u"- a\n - b"), "ul(li(\"a\") li(\"b\"))");
+    EXPECT_EQ(treeOf(u"1. a\n   - b\n2. c"), "ol(li(\"a\" &\"\n\" ul(li(\"b\"))) li(\"c\"))");
+
+    // The item's own text and the nested list's lines are apart, split by a zero-length range.
+    auto document = parse(u"- a\n  - b");
+    const Element* item = document->elements().first()->children().first();
+    ASSERT_EQ(item->innerRanges().size(), 3u);
+    EXPECT_EQ(item->innerRanges()[0], (Range{2, 1}));
+    EXPECT_EQ(item->innerRanges()[1], (Range{6, 0}));
+    EXPECT_EQ(item->innerRanges()[2], (Range{6, 3}));
+}
+
+TEST(ListTest, DeepNestingStaysWithinLimits) {
+    std::u16string markdown;
+    for (int depth = 0; depth < 300; ++depth)
+        markdown += std::u16string(2 * depth, u' ') + u"- x\n";
+    auto document = parse(markdown);
+    int depth = 0;
+    for (const Element* list = document->elements().first();
+         list && list->type() == ElementType::BulletedList;
+         list = list->children().first()->children().last())
+        ++depth;
+    EXPECT_GE(depth, 32);
+    EXPECT_LE(depth, 64);
+}
+
+TEST(BlockquoteTest, QuotesAndTheirEnds) {
+    const TreeCase cases[] = {
+        {u"> a\nb", "blockquote(p(\"a\" &\"\n\" \"b\"))"},
+        {u"> a\n\n> b", "blockquote(p(\"a\")) blockquote(p(\"b\"))"},
+        {u">a", "blockquote(p(\"a\"))"},
+        {u"   > a", "blockquote(p(\"a\"))"},
+        {u"    > a", "codeblock(&\"&gt;\" \" a\" \"\")"},
+        {u"> a\n- b", "blockquote(p(\"a\")) ul(li(\"b\"))"},
+        {u"> a\n     - b", "blockquote(p(\"a\")) ul(li(\"b\"))"},
+        {u"> > a\n> b", "blockquote(blockquote(p(\"a\" &\"\n\" \"b\")))"},
+        {u"> # H\n> t", "blockquote(h1(\"H\") p(\"t\"))"},
+    };
+    for (const TreeCase& c : cases)
+        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+
+    auto document = parse(u"> a\n>  b");
+    const Element* quote = document->elements().first();
+    ASSERT_EQ(quote->innerRanges().size(), 2u);
+    EXPECT_EQ(quote->innerRanges()[1], (Range{6, 2}));  // after '>' and one space
+}
+
+TEST(BlockquoteTest, DeepNestingIsReadWithoutExhaustingTheStack) {
+    const std::u16string markdown = std::u16string(100000, u'>') + u" deep";
+    auto document = parse(markdown);
+    int depth = 0;
+    for (const Element* e = document->elements().first(); e && e->type() == ElementType::Blockquote;
+         e = e->children().first())
+        ++depth;
+    EXPECT_GE(depth, 32);
+    EXPECT_LE(depth, 64);
+}
+
+}  // namespace
+}  // namespace quippa::markdown
