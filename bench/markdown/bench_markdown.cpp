@@ -2,6 +2,7 @@
 // all measured in the same run on the same input.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ constexpr std::size_t kThroughputBytes = 10'000'000;
 constexpr int kThroughputRounds = 5;
 constexpr std::size_t kAnswerBytes = 32 * 1024;
 constexpr std::size_t kStreamedPieces = 256;
-constexpr std::size_t kSlowBytes = 10'000;
+constexpr std::size_t kSlowBytes = 100'000;
 constexpr double kSlowTimeoutSeconds = 10;
 constexpr double kGrowthLimit = 15;
 
@@ -80,22 +81,28 @@ double timeStreamedAnswer(Engine& engine, const std::string& answer) {
     return best;
 }
 
-// Seconds for one conversion of `input` by our engine, in a child process.
-IsolatedResult timeSlowInput(const std::string& input) {
+// Seconds for one conversion by our engine of each of `inputs`, measured in turns in a child
+// process.
+IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs) {
     return runIsolated(
         [&] {
-            auto engine = makeOurEngine();
-            engine->prepare(input);
-            return secondsPerCall([&] { engine->convert(); }, 0.05, 3);
+            std::vector<std::unique_ptr<Engine>> engines;
+            std::vector<std::function<void()>> works;
+            for (const std::string& input : inputs) {
+                engines.push_back(makeOurEngine());
+                engines.back()->prepare(input);
+                works.push_back([engine = engines.back().get()] { engine->convert(); });
+            }
+            return secondsPerCallInTurns(works, 0.02, 5);
         },
-        kSlowTimeoutSeconds);
+        inputs.size(), kSlowTimeoutSeconds);
 }
 
-std::string describe(const IsolatedResult& result) {
+std::string describe(IsolatedResult::Outcome outcome, double seconds) {
     char text[32];
-    switch (result.outcome) {
+    switch (outcome) {
         case IsolatedResult::Outcome::Finished:
-            std::snprintf(text, sizeof text, "%.3f ms", result.value * 1e3);
+            std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
             return text;
         case IsolatedResult::Outcome::TimedOut:
             std::snprintf(text, sizeof text, "> %.0f s", kSlowTimeoutSeconds);
@@ -109,7 +116,7 @@ std::string describe(const IsolatedResult& result) {
 void printThroughput(const std::vector<std::string>& corpus) {
     const std::string input = repeatedCorpus(corpus, kThroughputBytes);
     std::printf(
-        "input: %zu bytes built from %zu corpus answers; MB = 10^6 bytes; "
+        "input: %zu bytes built from %zu corpus answers; MB = 10^6 bytes; thread CPU time, "
         "best of %d rounds (median)\n",
         input.size(), corpus.size(), kThroughputRounds);
     auto engines = enginesUnderTest();
@@ -151,25 +158,33 @@ void printSlowInputs() {
         "marked where 10n takes more than %.0f times n:\n",
         kSlowBytes, kGrowthLimit);
     std::printf("%-11s %-24s %12s %12s %9s\n", "", "pattern", "time at n", "at 10n", "ratio");
+    using Outcome = IsolatedResult::Outcome;
     for (const SlowInput& pattern : slowInputs()) {
-        const IsolatedResult small = timeSlowInput(pattern.make(kSlowBytes));
-        IsolatedResult large{IsolatedResult::Outcome::TimedOut, 0};
-        if (small.outcome == IsolatedResult::Outcome::Finished) {
-            large = timeSlowInput(pattern.make(10 * kSlowBytes));
-        }
+        const std::string small = pattern.make(kSlowBytes);
+        const std::string large = pattern.make(10 * kSlowBytes);
+        // n alone first, so that a size 10n which never finishes still leaves a time for n.
+        const IsolatedResult alone = timeSlowInputs({small});
+        std::string atN =
+            describe(alone.outcome, alone.outcome == Outcome::Finished ? alone.values[0] : 0);
+        std::string atTenN = "-";
         std::string ratio = "-";
-        bool exceeds = small.outcome != IsolatedResult::Outcome::Finished ||
-                       large.outcome != IsolatedResult::Outcome::Finished;
-        if (!exceeds) {
-            const double growth = large.value / small.value;
-            char text[32];
-            std::snprintf(text, sizeof text, "%.1f", growth);
-            ratio = text;
-            exceeds = growth > kGrowthLimit;
+        bool exceeds = true;
+        if (alone.outcome == Outcome::Finished) {
+            const IsolatedResult both = timeSlowInputs({small, large});
+            if (both.outcome == Outcome::Finished) {
+                const double growth = both.values[1] / both.values[0];
+                atN = describe(Outcome::Finished, both.values[0]);
+                atTenN = describe(Outcome::Finished, both.values[1]);
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1f", growth);
+                ratio = text;
+                exceeds = growth > kGrowthLimit;
+            } else {
+                atTenN = describe(both.outcome, 0);
+            }
         }
-        std::printf("slow        %-24s %12s %12s %9s%s\n", pattern.name.c_str(),
-                    describe(small).c_str(), describe(large).c_str(), ratio.c_str(),
-                    exceeds ? "   <<< EXCEEDS 15" : "");
+        std::printf("slow        %-24s %12s %12s %9s%s\n", pattern.name.c_str(), atN.c_str(),
+                    atTenN.c_str(), ratio.c_str(), exceeds ? "   <<< EXCEEDS 15" : "");
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace quippa::bench {
 
-IsolatedResult runIsolated(const std::function<double()>& measure, double timeoutSeconds) {
+IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, std::size_t count,
+                           double timeoutSeconds) {
     using Outcome = IsolatedResult::Outcome;
     int channel[2];
     if (pipe(channel) != 0) return {};
@@ -22,19 +23,22 @@ IsolatedResult runIsolated(const std::function<double()>& measure, double timeou
     }
     if (child == 0) {
         close(channel[0]);
-        const double value = measure();
-        const bool written = write(channel[1], &value, sizeof value) == sizeof value;
-        _exit(written ? 0 : 1);
+        std::vector<double> values = measure();
+        values.resize(count);
+        const auto bytes = static_cast<ssize_t>(count * sizeof(double));
+        _exit(write(channel[1], values.data(), count * sizeof(double)) == bytes ? 0 : 1);
     }
     close(channel[1]);
     IsolatedResult result;
     pollfd ready{channel[0], POLLIN, 0};
     const int events = poll(&ready, 1, static_cast<int>(timeoutSeconds * 1000));
     if (events == 1) {
-        // Readable: either the number or the end of the pipe of a child that died.
-        double value = 0;
-        if (read(channel[0], &value, sizeof value) == sizeof value) {
-            result = {Outcome::Finished, value};
+        // Readable: either the numbers or the end of the pipe of a child that died. The
+        // numbers fit the pipe's buffer, so they arrive in one piece.
+        std::vector<double> values(count);
+        const auto bytes = static_cast<ssize_t>(count * sizeof(double));
+        if (read(channel[0], values.data(), count * sizeof(double)) == bytes) {
+            result = {Outcome::Finished, values};
         }
     } else {
         result.outcome = Outcome::TimedOut;

@@ -1,15 +1,24 @@
 #include "measure.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 namespace quippa::bench {
 
+namespace {
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 double secondsFor(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadCpuSeconds();
     work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
+    return threadCpuSeconds() - start;
 }
 
 Summary summarize(std::vector<double> samples) {
@@ -22,15 +31,28 @@ Summary summarize(std::vector<double> samples) {
 }
 
 double secondsPerCall(const std::function<void()>& work, double batchSeconds, int batches) {
-    long callsPerBatch = 1;
-    double single = secondsFor(work);
-    while (single * static_cast<double>(callsPerBatch) < batchSeconds) callsPerBatch *= 2;
-    double best = single;
-    for (int batch = 0; batch < batches; ++batch) {
-        const double seconds = secondsFor([&] {
-            for (long call = 0; call < callsPerBatch; ++call) work();
-        });
-        best = std::min(best, seconds / static_cast<double>(callsPerBatch));
+    return secondsPerCallInTurns({work}, batchSeconds, batches).front();
+}
+
+std::vector<double> secondsPerCallInTurns(const std::vector<std::function<void()>>& works,
+                                          double batchSeconds, int rounds) {
+    std::vector<long> callsPerBatch;
+    std::vector<double> best;
+    for (const auto& work : works) {
+        const double single = secondsFor(work);
+        long calls = 1;
+        while (single * static_cast<double>(calls) < batchSeconds) calls *= 2;
+        callsPerBatch.push_back(calls);
+        best.push_back(single);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t index = 0; index < works.size(); ++index) {
+            const double seconds = secondsFor([&] {
+                for (long call = 0; call < callsPerBatch[index]; ++call) works[index]();
+            });
+            best[index] =
+                std::min(best[index], seconds / static_cast<double>(callsPerBatch[index]));
+        }
     }
     return best;
 }
