@@ -89,20 +89,63 @@ ElementList BlockParser::parseElements(Scanner& scanner) {
     return elements;
 }
 
+namespace {
+
+// The first character of the line after the current one (0 when there is none).
+char16_t firstCharacterOfNextLine(const Scanner& scanner, bool skippingWhitespace) {
+    const auto lines = scanner.lineRanges();
+    if (scanner.rangeIndex() + 1 >= lines.size()) return 0;
+    const Range line = lines[scanner.rangeIndex() + 1];
+    const std::u16string_view text = scanner.string();
+    std::uint64_t at = line.location;
+    while (skippingWhitespace && at < line.end() && isWhitespace(text[at])) ++at;
+    return at < line.end() ? text[at] : 0;
+}
+
+// The first character from the scan position on that is not whitespace (0 at the line end).
+char16_t firstNonWhitespaceCharacter(const Scanner& scanner) {
+    const std::u16string_view text = scanner.string();
+    const std::uint64_t end = scanner.currentLineRange().end();
+    std::uint64_t at = scanner.location();
+    while (at < end && isWhitespace(text[at])) ++at;
+    return at < end ? text[at] : 0;
+}
+
+}  // namespace
+
+bool BlockParser::mayBeUnderlined(const Scanner& scanner) {
+    const char16_t underline = firstCharacterOfNextLine(scanner, false);
+    return underline == u'=' || underline == u'-';
+}
+
+// The attempts in their order. Each is tried only where the characters it must
+// begin with are present; where they are not it would answer no element anyway.
 Element* BlockParser::parseBlockElement(Scanner& scanner) {
     using P = BlockParser;
-    Element* element = attempt(scanner, &P::parseComment);
-    if (!element) element = attempt(scanner, &P::parseHTML);
-    if (!element) element = attempt(scanner, &P::parsePrefixHeader);
-    if (!element) element = attempt(scanner, &P::parseUnderlinedHeader);
-    if (!element) element = attempt(scanner, &P::parseBlockquote);
-    if (!element) element = attempt(scanner, &P::parseCodeBlock);
-    if (!element && (extensions_ & ExtensionFencedCodeBlocks))
+    const char16_t next = scanner.atEndOfLine() ? 0 : scanner.nextCharacter();
+    const char16_t first = firstNonWhitespaceCharacter(scanner);
+    Element* element = nullptr;
+    if (next == u'<') {
+        element = attempt(scanner, &P::parseComment);
+        if (!element) element = attempt(scanner, &P::parseHTML);
+    }
+    if (!element && next == u'#') element = attempt(scanner, &P::parsePrefixHeader);
+    if (!element && mayBeUnderlined(scanner)) element = attempt(scanner, &P::parseUnderlinedHeader);
+    if (!element && first == u'>') element = attempt(scanner, &P::parseBlockquote);
+    if (!element && next == u' ') element = attempt(scanner, &P::parseCodeBlock);
+    if (!element && next == u'`' && (extensions_ & ExtensionFencedCodeBlocks))
         element = attempt(scanner, &P::parseFencedCodeBlock);
-    if (!element && (extensions_ & ExtensionTables)) element = attempt(scanner, &P::parseTable);
-    if (!element) element = attempt(scanner, &P::parseHorizontalRule);
-    if (!element) element = attempt(scanner, &P::parseList);
-    if (!element) element = attempt(scanner, &P::parseLinkDefinition);
+    if (!element && (extensions_ & ExtensionTables)) {
+        const char16_t separator = firstCharacterOfNextLine(scanner, true);
+        if (separator == u'|' || separator == u':' || separator == u'-')
+            element = attempt(scanner, &P::parseTable);
+    }
+    if (!element && (first == u'*' || first == u'-' || first == u'_'))
+        element = attempt(scanner, &P::parseHorizontalRule);
+    if (!element &&
+        (first == u'*' || first == u'+' || first == u'-' || hasClass(first, DecimalDigitClass)))
+        element = attempt(scanner, &P::parseList);
+    if (!element && first == u'[') element = attempt(scanner, &P::parseLinkDefinition);
     if (!element) element = attempt(scanner, &P::parseParagraph);
     return element;
 }
@@ -295,18 +338,23 @@ Element* BlockParser::parseParagraph(Scanner& scanner) {
             break;
         }
         if (scanner.nextCharacter() == u'>') break;
-        const bool startsBlock = lookAhead(scanner, [&] {
-            return attempt(scanner, &BlockParser::parseLinkDefinition) ||
-                   lookAhead(scanner, [&] { return readUnderlinedHeader(scanner, false); }) ||
-                   lookAhead(scanner, [&] { return readPrefixHeader(scanner, false); }) ||
-                   (fenced &&
-                    lookAhead(scanner, [&] { return parseCodeFence(scanner, nullptr); })) ||
-                   lookAhead(scanner, [&] {
-                       scanner.skipIndentationUpTo(2);
-                       return parseListMarker(scanner, Bulleted) ||
-                              parseListMarker(scanner, Numbered);
-                   });
-        });
+        const char16_t c = scanner.nextCharacter();
+        const bool mayStartBlock = c == u'[' || c == u'#' || (fenced && c == u'`') || c == u'*' ||
+                                   c == u'+' || c == u'-' || hasClass(c, DecimalDigitClass) ||
+                                   mayBeUnderlined(scanner);
+        const bool startsBlock =
+            mayStartBlock && lookAhead(scanner, [&] {
+                return attempt(scanner, &BlockParser::parseLinkDefinition) ||
+                       lookAhead(scanner, [&] { return readUnderlinedHeader(scanner, false); }) ||
+                       lookAhead(scanner, [&] { return readPrefixHeader(scanner, false); }) ||
+                       (fenced &&
+                        lookAhead(scanner, [&] { return parseCodeFence(scanner, nullptr); })) ||
+                       lookAhead(scanner, [&] {
+                           scanner.skipIndentationUpTo(2);
+                           return parseListMarker(scanner, Bulleted) ||
+                                  parseListMarker(scanner, Numbered);
+                       });
+            });
         if (startsBlock) break;
         addTextLineToElement(paragraph, scanner);
     }

@@ -54,6 +54,8 @@ private:
         return found;
     }
 
+    // Whether the next line could underline the current one as a header.
+    static bool mayBeUnderlined(const Scanner& scanner);
     Element* parseHTML(Scanner& scanner);
     Element* parseComment(Scanner& scanner);
     Element* parsePrefixHeader(Scanner& scanner) { return readPrefixHeader(scanner, true); }

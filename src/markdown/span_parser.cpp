@@ -238,6 +238,16 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
                 return fail();
             visitedStates_.push_back(state);
         }
+        if (test.kind == Test::EndOfString) {
+            // This test moves nothing, so it needs no probe transaction.
+            if (!scanner.atEndOfString()) continue;
+            if (scanner.startLocation() != scanner.location())
+                result.append(makeTextRun(scanner.startLocation(), scanner.location()));
+            scanner.commitTransaction(true);
+            visitedStates_.resize(firstVisited);
+            --depth_;
+            return result;
+        }
         scanner.beginTransaction();
         const std::uint64_t probeLocation = scanner.location();
         if (testPasses(scanner, test)) {
@@ -254,22 +264,37 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
     }
 }
 
+// Attempts are tried only where their first characters are present; an attempt
+// that cannot start here would answer no element without moving anyway.
 Element* SpanParser::parseNextElement(Scanner& scanner) {
     const bool autolinks = parseLinks_ && (extensions_ & ExtensionAutolinks);
+    const std::u16string_view text = scanner.string();
+    const std::uint64_t at = scanner.location();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    const auto followedBy = [&](std::u16string_view expected) {
+        return lineEnd - at >= expected.size() && text.substr(at, expected.size()) == expected;
+    };
     Element* element = nullptr;
     switch (scanner.nextCharacter()) {
         case u'~':
-            if (extensions_ & ExtensionStrikethrough)
+            if ((extensions_ & ExtensionStrikethrough) && followedBy(u"~~"))
                 element = attempt(scanner, &SpanParser::parseStrikethrough);
             break;
-        case u'@':
-            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkEmailAddress);
+        case u'@': {
+            // The address needs a local part right before the at sign.
+            const std::uint64_t limit =
+                std::max(scanner.currentLineRange().location, scanner.startLocation());
+            if (autolinks && at > limit && hasClass(text[at - 1], AddressLocalClass))
+                element = attempt(scanner, &SpanParser::parseAutolinkEmailAddress);
             break;
+        }
         case u':':
-            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkURL);
+            if (autolinks && followedBy(u"://"))
+                element = attempt(scanner, &SpanParser::parseAutolinkURL);
             break;
         case u'w':
-            if (autolinks) element = attempt(scanner, &SpanParser::parseAutolinkWWWURL);
+            if (autolinks && followedBy(u"www."))
+                element = attempt(scanner, &SpanParser::parseAutolinkWWWURL);
             break;
         case u'\\':
             element = attempt(scanner, &SpanParser::parseBackslash);
@@ -281,9 +306,14 @@ Element* SpanParser::parseNextElement(Scanner& scanner) {
         case u'`':
             element = attempt(scanner, &SpanParser::parseCodeSpan);
             break;
-        case u' ':
-            element = attempt(scanner, &SpanParser::parseLineBreak);
+        case u' ': {
+            // A line break is two or more spaces that end a line other than the last.
+            std::uint64_t end = at;
+            while (end < lineEnd && text[end] == u' ') ++end;
+            if (end == lineEnd && end - at >= 2)
+                element = attempt(scanner, &SpanParser::parseLineBreak);
             break;
+        }
         case u'[':
             if (parseLinks_) element = attempt(scanner, &SpanParser::parseLink);
             break;
@@ -386,6 +416,7 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
                              return location < run.location;
                          });
     // The opening run is the one holding the start (the opener may begin inside it).
+    if (later == memo.backtickRuns.begin()) return nullptr;
     const ParseMemo::BacktickRun& opening = *(later - 1);
     const std::uint64_t fence = opening.location + opening.length - start;
     if (later == memo.backtickRuns.end() || later->longestFromHere < fence) return nullptr;
