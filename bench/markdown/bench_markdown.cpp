@@ -34,30 +34,32 @@ std::vector<std::unique_ptr<Engine>> enginesUnderTest() {
     return engines;
 }
 
-// Best throughput (MB/s, 10^6 bytes) per engine. The engines take turns within each round,
-// so that a slow phase of the shared machine hits all of them alike.
-std::vector<Summary> measureThroughput(std::vector<std::unique_ptr<Engine>>& engines,
-                                       const std::string& input) {
-    std::vector<std::vector<double>> rates(engines.size());
+struct Throughput {
+    double best = 0;    // MB/s (10^6 bytes) in the fastest round
+    double median = 0;  // MB/s in the median round
+};
+
+// Throughput per engine. The engines take turns within each round, so that a slow phase of
+// the shared machine hits all of them alike.
+std::vector<Throughput> measureThroughput(std::vector<std::unique_ptr<Engine>>& engines,
+                                          const std::string& input) {
+    std::vector<std::vector<double>> seconds(engines.size());
     for (auto& engine : engines) {
         engine->prepare(input);
         engine->convert();  // warm-up: page faults, lazily built tables
     }
     for (int round = 0; round < kThroughputRounds; ++round) {
         for (std::size_t index = 0; index < engines.size(); ++index) {
-            const double seconds = secondsFor([&] { engines[index]->convert(); });
-            rates[index].push_back(static_cast<double>(input.size()) / 1e6 / seconds);
+            seconds[index].push_back(secondsFor([&] { engines[index]->convert(); }));
         }
     }
-    std::vector<Summary> summaries;
-    for (auto& samples : rates) {
-        Summary summary = summarize(samples);
-        // The fastest round has the highest rate; summarize sorts ascending.
-        std::sort(samples.begin(), samples.end());
-        summary.best = samples.back();
-        summaries.push_back(summary);
+    const double megabytes = static_cast<double>(input.size()) / 1e6;
+    std::vector<Throughput> rates;
+    for (const auto& samples : seconds) {
+        const Summary summary = summarize(samples);
+        rates.push_back({megabytes / summary.best, megabytes / summary.median});
     }
-    return summaries;
+    return rates;
 }
 
 double timeOneConversion(Engine& engine, const std::string& input) {
@@ -120,7 +122,7 @@ void printThroughput(const std::vector<std::string>& corpus) {
         "best of %d rounds (median)\n",
         input.size(), corpus.size(), kThroughputRounds);
     auto engines = enginesUnderTest();
-    const std::vector<Summary> rates = measureThroughput(engines, input);
+    const std::vector<Throughput> rates = measureThroughput(engines, input);
     for (std::size_t index = 0; index < engines.size(); ++index) {
         std::printf("throughput  %-22s %9.1f MB/s  (median %.1f)\n", engines[index]->name().c_str(),
                     rates[index].best, rates[index].median);

@@ -10,6 +10,7 @@ namespace quippa::bench {
 // engine's.
 double secondsFor(const std::function<void()>& work);
 
+// Of a set of timings: the smallest and the median.
 struct Summary {
     double best = 0;
     double median = 0;
