@@ -81,13 +81,14 @@ TEST(CorpusSize, HoldsEnoughAnswersInBothLineEndingsAndLanguages) {
     EXPECT_GE(holds("です"), 2);  // Japanese
 }
 
+// Any other tag, such as the "<script" of an HTML sample, would mean that code leaked out of
+// its block unescaped.
 TEST_P(CorpusAnswer, HTMLIsMadeOfWellNestedEngineTags) {
     for (const md::Extensions extensions : kFencedSets) {
         SCOPED_TRACE("extensions " + std::to_string(extensions));
         const std::string html = convert(file().text, extensions);
         ASSERT_FALSE(html.empty());
         EXPECT_EQ(shapeProblem(html), "");
-        EXPECT_EQ(html.find("<script"), std::string::npos);
     }
 }
 
