@@ -11,10 +11,12 @@ namespace quippa::markdown {
 
 // Bump allocator for one document's tree: allocation is a pointer increment and
 // everything is released at once with the arena. Only trivially destructible
-// objects live here.
+// objects live here. Released blocks are kept for the next arena of the same
+// thread, as the chat view converts the growing answer again and again.
 class Arena {
 public:
     Arena() = default;
+    ~Arena();
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
@@ -46,7 +48,12 @@ public:
 private:
     void grow(std::size_t atLeast);
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct Block {
+        std::unique_ptr<std::byte[]> memory;
+        std::size_t size;
+    };
+
+    std::vector<Block> blocks_;
     std::byte* current_ = nullptr;
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;

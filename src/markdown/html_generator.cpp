@@ -1,6 +1,5 @@
 #include "html_generator.h"
 
-#include <cstdio>
 #include <random>
 
 #include "utf_conversion.h"
@@ -125,22 +124,31 @@ private:
                 codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[i + 1] - 0xDC00);
                 units = 2;
             }
-            char buffer[24];
-            int length = 0;
+            // A decimal or hexadecimal reference, or (for one in ten) the character itself.
+            int form = 2;
             if (codePoint == u'@') {
-                length = std::snprintf(buffer, sizeof buffer,
-                                       uniformBelow(2) == 0 ? "&#%u;" : "&#x%x;", codePoint);
+                form = static_cast<int>(uniformBelow(2));
             } else {
                 const unsigned r = uniformBelow(100);
-                if (r < 45)
-                    length = std::snprintf(buffer, sizeof buffer, "&#%u;", codePoint);
-                else if (r < 90)
-                    length = std::snprintf(buffer, sizeof buffer, "&#x%x;", codePoint);
+                form = r < 45 ? 0 : r < 90 ? 1 : 2;
             }
-            if (length > 0)
-                output_.appendASCII(std::string_view(buffer, static_cast<std::size_t>(length)));
-            else
+            if (form == 2) {
                 output_.append(std::u16string_view(text).substr(i, units));
+            } else {
+                char buffer[16];
+                char* end = buffer + sizeof buffer;
+                char* digits = end;
+                const unsigned base = form == 0 ? 10 : 16;
+                std::uint32_t value = codePoint;
+                do {
+                    *--digits = "0123456789abcdef"[value % base];
+                    value /= base;
+                } while (value > 0);
+                output_.appendASCII(form == 0 ? "&#" : "&#x");
+                output_.appendASCII(
+                    std::string_view(digits, static_cast<std::size_t>(end - digits)));
+                output_.appendASCII(";");
+            }
             i += units - 1;
         }
     }
