@@ -110,7 +110,7 @@ std::string describe(IsolatedResult::Outcome outcome, double seconds) {
             std::snprintf(text, sizeof text, "> %.0f s", kSlowTimeoutSeconds);
             return text;
         case IsolatedResult::Outcome::Crashed:
-            return "CRASHED";
+            return "FAILED";
     }
     return "?";
 }

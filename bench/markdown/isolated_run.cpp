@@ -2,12 +2,18 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace quippa::bench {
+namespace {
+
+constexpr rlim_t kChildMemoryBytes = rlim_t{4} << 30;
+
+}  // namespace
 
 IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, std::size_t count,
                            double timeoutSeconds) {
@@ -23,6 +29,10 @@ IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, 
     }
     if (child == 0) {
         close(channel[0]);
+        // An input that makes the engine allocate without bound must fail here rather than
+        // take the shared machine's memory.
+        const rlimit memory{kChildMemoryBytes, kChildMemoryBytes};
+        setrlimit(RLIMIT_AS, &memory);
         std::vector<double> values = measure();
         values.resize(count);
         const auto bytes = static_cast<ssize_t>(count * sizeof(double));

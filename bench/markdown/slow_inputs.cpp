@@ -106,6 +106,7 @@ std::vector<SlowInput> slowInputs() {
         {"mixed *_ opens", run("*_a ")},
         {"closers a*", run("a* ")},
         {"~~ unclosed", run("~~a ")},
+        {"~~~~ runs", run("~~~~ ")},
         {"` run", run("`")},
         {"unclosed `a", run("`a ")},
         {"growing ` runs", growingBacktickRuns},
