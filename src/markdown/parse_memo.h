@@ -58,6 +58,20 @@ struct ParseMemo {
     ForwardSearch commentEnd;       // "-->"
     ForwardSearch tagCloser;        // ">" for lenient HTML blocks
     ForwardSearch angleBracketEnd;  // ">" closing an automatic link, on one line
+    ForwardSearch titleEnd;         // "\")" closing an inline link's title, on one line
+    // The target of an inline link runs to a space, a tab or the line end. For
+    // one such stretch: the parenthesis depth before each token (a character,
+    // or a backslash with the character it escapes) and the next token start
+    // where the depth is lower, so a target from any token start is read at once.
+    struct LinkTargetStretch {
+        static constexpr std::uint32_t None = 0xFFFFFFFF;
+        std::uint64_t start = NotFound;
+        std::uint64_t end = 0;  // the space, tab or line end
+        bool endsAtBlank = false;
+        std::vector<std::int32_t> depth;
+        std::vector<std::uint32_t> nextLower;
+        std::vector<bool> tokenStart;
+    } linkTarget;
     std::unordered_map<std::uint64_t, Outcome> strictBlocks;
     std::unordered_map<std::uint64_t, Outcome> linkTextBodies;  // keyed by the "[" location
     std::unordered_set<SpanState, SpanStateHash> failedSpanStates;

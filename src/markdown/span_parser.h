@@ -88,6 +88,7 @@ private:
     bool parseAutolinkDomain(Scanner& scanner);
     void parseAutolinkPath(Scanner& scanner);
     std::optional<Range> readAngleBracketContent(Scanner& scanner);
+    const ParseMemo::LinkTargetStretch& linkTargetStretch(Scanner& scanner);
     std::u16string_view stringWithBackslashEscapesRemoved(std::u16string_view text);
 
     Element* makeElement(ElementType type, Range range);

@@ -140,29 +140,23 @@ Element* SpanParser::parseInlineLink(Scanner& scanner) {
     scanner.advance();
     scanner.skipWhitespace();
     const std::uint64_t targetStart = scanner.location();
-    std::uint64_t targetEnd = targetStart;
+    // The target ends where the depth of parentheses drops to zero, or at a
+    // space or tab; it must end on this line.
+    const ParseMemo::LinkTargetStretch& stretch = linkTargetStretch(scanner);
+    const std::uint64_t offset = targetStart - stretch.start;
+    std::uint64_t targetEnd = stretch.end;
     int depth = 1;
     bool stoppedAtSpace = false;
-    for (;;) {
-        scanner.skipWhile([](char16_t c) {
-            return c != u'(' && c != u')' && c != u'\\' && c != u' ' && c != u'\t';
-        });
-        if (scanner.atEndOfLine()) return nullptr;
-        const char16_t c = scanner.nextCharacter();
-        if (c == u' ' || c == u'\t') {
-            stoppedAtSpace = true;
-            targetEnd = scanner.location();
-            break;
-        }
-        if (c == u'\\')
-            scanner.advance();
-        else if (c == u')')
-            --depth;
-        else
-            ++depth;
-        targetEnd = scanner.location();
-        scanner.advance();
-        if (depth == 0) break;
+    if (const std::uint32_t lower = stretch.nextLower[offset];
+        lower != ParseMemo::LinkTargetStretch::None) {
+        targetEnd = stretch.start + lower - 1;  // the closing parenthesis
+        scanner.setLocation(stretch.start + lower);
+    } else if (stretch.endsAtBlank) {
+        stoppedAtSpace = true;
+        depth = 1 + stretch.depth[stretch.end - stretch.start] - stretch.depth[offset];
+        scanner.setLocation(stretch.end);
+    } else {
+        return nullptr;
     }
     std::optional<std::u16string_view> title;
     if (stoppedAtSpace) {
@@ -173,14 +167,20 @@ Element* SpanParser::parseInlineLink(Scanner& scanner) {
         } else if (scanner.nextCharacter() == u'"') {
             scanner.advance();
             const std::uint64_t titleStart = scanner.location();
-            std::uint64_t titleEnd = titleStart;
-            do {
-                scanner.skipWhile([](char16_t c) { return c != u'"'; });
-                if (scanner.atEndOfLine()) return nullptr;
-                titleEnd = scanner.location();
-                scanner.advance();
-            } while (scanner.nextCharacter() != u')');
-            scanner.advance();
+            // The title ends at the first double quote followed by ")".
+            ParseMemo::ForwardSearch& search = scanner.memo().titleEnd;
+            const std::u16string_view markdown = scanner.string();
+            const std::uint64_t lineEnd = scanner.currentLineRange().end();
+            if (!search.covers(titleStart) || search.foundRangeIndex != scanner.rangeIndex()) {
+                std::uint64_t at = titleStart;
+                while (at < lineEnd &&
+                       !(markdown[at] == u'"' && at + 1 < lineEnd && markdown[at + 1] == u')'))
+                    ++at;
+                search = {titleStart, at, scanner.rangeIndex()};
+            }
+            if (search.found >= lineEnd) return nullptr;
+            const std::uint64_t titleEnd = search.found;
+            scanner.setLocation(titleEnd + 2);
             title = document_->text(makeRangeBetween(titleStart, titleEnd));
         } else {
             return nullptr;
@@ -276,6 +276,47 @@ Element* SpanParser::parseImage(Scanner& scanner) {
         image->setStringValue(document_->arena().copy(alternative));
     }
     return image;
+}
+
+const ParseMemo::LinkTargetStretch& SpanParser::linkTargetStretch(Scanner& scanner) {
+    ParseMemo::LinkTargetStretch& stretch = scanner.memo().linkTarget;
+    const std::uint64_t from = scanner.location();
+    if (stretch.start <= from && from <= stretch.end && stretch.tokenStart[from - stretch.start])
+        return stretch;
+    const std::u16string_view text = scanner.string();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    stretch.start = from;
+    stretch.depth.clear();
+    stretch.tokenStart.clear();
+    std::int32_t depth = 0;
+    std::uint64_t at = from;
+    while (at < lineEnd && text[at] != u' ' && text[at] != u'\t') {
+        // A token: one character, or a backslash and the character it escapes.
+        const std::uint64_t next = text[at] == u'\\' ? std::min(at + 2, lineEnd) : at + 1;
+        for (std::uint64_t i = at; i < next; ++i) {
+            stretch.depth.push_back(depth);  // the depth before the token
+            stretch.tokenStart.push_back(i == at);
+        }
+        if (text[at] == u'(') ++depth;
+        if (text[at] == u')') --depth;
+        at = next;
+    }
+    stretch.end = at;
+    stretch.endsAtBlank = at < lineEnd;
+    stretch.depth.push_back(depth);
+    stretch.tokenStart.push_back(true);
+    // For each token start, the next one with a lower depth (a monotonic stack from the right).
+    const std::size_t size = stretch.depth.size();
+    stretch.nextLower.assign(size, ParseMemo::LinkTargetStretch::None);
+    std::vector<std::uint32_t> candidates;
+    for (std::size_t i = size; i-- > 0;) {
+        if (!stretch.tokenStart[i]) continue;
+        while (!candidates.empty() && stretch.depth[candidates.back()] >= stretch.depth[i])
+            candidates.pop_back();
+        if (!candidates.empty()) stretch.nextLower[i] = candidates.back();
+        candidates.push_back(static_cast<std::uint32_t>(i));
+    }
+    return stretch;
 }
 
 std::optional<Range> SpanParser::readAngleBracketContent(Scanner& scanner) {
