@@ -1,0 +1,63 @@
+#include "isolated_run.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace quippa::bench {
+namespace {
+
+constexpr rlim_t kChildMemoryBytes = rlim_t{4} << 30;
+
+}  // namespace
+
+IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, std::size_t count,
+                           double timeoutSeconds) {
+    using Outcome = IsolatedResult::Outcome;
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(channel[0]);
+        // An input that makes the engine allocate without bound must fail here rather than
+        // take the shared machine's memory.
+        const rlimit memory{kChildMemoryBytes, kChildMemoryBytes};
+        setrlimit(RLIMIT_AS, &memory);
+        std::vector<double> values = measure();
+        values.resize(count);
+        const auto bytes = static_cast<ssize_t>(count * sizeof(double));
+        _exit(write(channel[1], values.data(), count * sizeof(double)) == bytes ? 0 : 1);
+    }
+    close(channel[1]);
+    IsolatedResult result;
+    pollfd ready{channel[0], POLLIN, 0};
+    const int events = poll(&ready, 1, static_cast<int>(timeoutSeconds * 1000));
+    if (events == 1) {
+        // Readable: either the numbers or the end of the pipe of a child that died. The
+        // numbers fit the pipe's buffer, so they arrive in one piece.
+        std::vector<double> values(count);
+        const auto bytes = static_cast<ssize_t>(count * sizeof(double));
+        if (read(channel[0], values.data(), count * sizeof(double)) == bytes) {
+            result = {Outcome::Finished, values};
+        }
+    } else {
+        result.outcome = Outcome::TimedOut;
+        kill(child, SIGKILL);
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+}  // namespace quippa::bench
