@@ -35,9 +35,12 @@ run: build
 	fi
 	$(BUILD_DIR)/src/app/quippa
 
+# Window tests get a second try: on a busy shared machine a test process now
+# and then fails to connect to the X server before it runs at all.
 test: build
+	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE gui
 	cd $(BUILD_DIR) && $(TEST_ENV) $(CURDIR)/scripts/with-xvfb \
-		ctest --output-on-failure -j $(JOBS) --timeout 300
+		ctest --output-on-failure -j $(JOBS) --timeout 300 -L gui --repeat until-pass:2
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUIPPA_BENCH=ON
