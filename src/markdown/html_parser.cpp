@@ -1,6 +1,7 @@
 #include "html_parser.h"
 
 #include <array>
+#include <vector>
 
 namespace quippa::markdown {
 
@@ -15,10 +16,21 @@ constexpr std::array<std::u16string_view, 22> BlockTagNames = {
 // Deeper nesting of strict blocks is not followed, so no input can exhaust the stack.
 constexpr std::size_t MaxStrictNesting = 500;
 
+// The position of the name in BlockTagNames, or BlockTagNames.size() when it is none.
+std::size_t blockTagIndex(std::u16string_view word) {
+    for (std::size_t i = 0; i < BlockTagNames.size(); ++i)
+        if (BlockTagNames[i] == word) return i;
+    return BlockTagNames.size();
+}
+
 bool isBlockTagName(std::u16string_view word) {
-    for (std::u16string_view name : BlockTagNames)
-        if (name == word) return true;
-    return false;
+    return blockTagIndex(word) < BlockTagNames.size();
+}
+
+// A place inside a strict block's content, with the block's depth and tag.
+std::uint64_t contentKey(std::uint64_t location, std::size_t depth, std::size_t tag) {
+    static_assert(MaxStrictNesting < 1024 && BlockTagNames.size() < 32);
+    return location << 15 | std::uint64_t(depth) << 5 | tag;
 }
 
 // Runs an attempt in its own transaction, kept only when it succeeds.
@@ -82,25 +94,49 @@ bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
     if (scanner.nextCharacter() != u'<') return false;
     scanner.advance();
     const std::u16string_view name = scanner.nextWord();
-    if (!isBlockTagName(name)) return false;
+    const std::size_t tag = blockTagIndex(name);
+    if (tag == BlockTagNames.size()) return false;
     scanner.setLocation(scanner.location() + name.size());
     parseAttributes(scanner);
     scanner.skipWhitespace();
     if (scanner.nextCharacter() != u'>') return false;
     scanner.advance();
+
+    // From each "<" on, the reading goes the same way whichever block reached
+    // it at this depth, so every "<" passed gets the outcome at the end.
+    struct Visit {
+        std::uint64_t key;
+        std::size_t limitHits;
+    };
+    std::vector<Visit> visits;
+    auto& known = scanner.memo().strictBlockContents;
+    const auto finish = [&](bool found) {
+        const ParseMemo::Outcome outcome{found, scanner.rangeIndex(), scanner.location()};
+        for (const Visit& visit : visits)
+            known[visit.key] = {outcome, visit.limitHits != depthLimitHits_};
+        return found;
+    };
     for (;;) {
-        if (scanner.atEndOfString()) return false;
+        if (scanner.atEndOfString()) return finish(false);
         scanner.skipWhile([](char16_t c) { return c != u'<'; });
         if (scanner.atEndOfLine()) {
-            if (scanner.atEndOfString()) return false;
+            if (scanner.atEndOfString()) return finish(false);
             scanner.advanceToNextLine();
             continue;
         }
-        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return true;
+        const std::uint64_t key = contentKey(scanner.location(), depth, tag);
+        if (const auto entry = known.find(key); entry != known.end()) {
+            if (entry->second.metNestingLimit) ++depthLimitHits_;
+            const ParseMemo::Outcome& outcome = entry->second.outcome;
+            if (outcome.found) scanner.moveTo(outcome.rangeIndex, outcome.end);
+            return finish(outcome.found);
+        }
+        visits.push_back({key, depthLimitHits_});
+        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return finish(true);
         if (attempt(scanner, [&] { return parseStrictBlockTag(scanner, depth + 1); })) continue;
         if (attempt(scanner, [&] { return parseComment(scanner); })) continue;
         if (attempt(scanner, [&] { return parseInlineTag(scanner); })) continue;
-        return false;
+        return finish(false);
     }
 }
 
