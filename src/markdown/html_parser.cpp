@@ -27,10 +27,24 @@ bool isBlockTagName(std::u16string_view word) {
     return blockTagIndex(word) < BlockTagNames.size();
 }
 
-// A place inside a strict block's content, with the block's depth and tag.
-std::uint64_t contentKey(std::uint64_t location, std::size_t depth, std::size_t tag) {
-    static_assert(MaxStrictNesting < 1024 && BlockTagNames.size() < 32);
-    return location << 15 | std::uint64_t(depth) << 5 | tag;
+// The table of strict block contents for a depth and tag.
+std::vector<ParseMemo::BlockContentOutcome>& contentTable(Scanner& scanner, std::size_t depth,
+                                                          std::size_t tag) {
+    static_assert(MaxStrictNesting < (1u << 26) && BlockTagNames.size() < 32);
+    ParseMemo& memo = scanner.memo();
+    if (memo.lessThanNumbers.empty()) {
+        const auto lines = scanner.lineRanges();
+        const std::u16string_view text = scanner.string();
+        memo.lessThanBase = lines.front().location;
+        memo.lessThanNumbers.resize(lines.back().end() - memo.lessThanBase + 1);
+        for (const Range& line : lines)
+            for (std::uint64_t i = line.location; i < line.end(); ++i)
+                if (text[i] == u'<')
+                    memo.lessThanNumbers[i - memo.lessThanBase] = ++memo.lessThanCount;
+    }
+    auto& table = memo.strictBlockContents[std::uint32_t(depth << 5 | tag)];
+    if (table.empty()) table.resize(memo.lessThanCount);
+    return table;
 }
 
 // Runs an attempt in its own transaction, kept only when it succeeds.
@@ -105,15 +119,18 @@ bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
     // From each "<" on, the reading goes the same way whichever block reached
     // it at this depth, so every "<" passed gets the outcome at the end.
     struct Visit {
-        std::uint64_t key;
+        std::uint32_t number;
         std::size_t limitHits;
     };
     std::vector<Visit> visits;
-    auto& known = scanner.memo().strictBlockContents;
+    auto& known = contentTable(scanner, depth, tag);
+    const ParseMemo& memo = scanner.memo();
     const auto finish = [&](bool found) {
-        const ParseMemo::Outcome outcome{found, scanner.rangeIndex(), scanner.location()};
+        using Outcome = ParseMemo::BlockContentOutcome;
         for (const Visit& visit : visits)
-            known[visit.key] = {outcome, visit.limitHits != depthLimitHits_};
+            known[visit.number] = {found ? Outcome::Found : Outcome::Failed,
+                                   visit.limitHits != depthLimitHits_,
+                                   std::uint32_t(scanner.rangeIndex()), scanner.location()};
         return found;
     };
     for (;;) {
@@ -124,14 +141,16 @@ bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
             scanner.advanceToNextLine();
             continue;
         }
-        const std::uint64_t key = contentKey(scanner.location(), depth, tag);
-        if (const auto entry = known.find(key); entry != known.end()) {
-            if (entry->second.metNestingLimit) ++depthLimitHits_;
-            const ParseMemo::Outcome& outcome = entry->second.outcome;
-            if (outcome.found) scanner.moveTo(outcome.rangeIndex, outcome.end);
-            return finish(outcome.found);
+        const std::uint32_t number =
+            memo.lessThanNumbers[scanner.location() - memo.lessThanBase] - 1;
+        if (const ParseMemo::BlockContentOutcome entry = known[number];
+            entry.state != ParseMemo::BlockContentOutcome::Unknown) {
+            if (entry.metNestingLimit) ++depthLimitHits_;
+            const bool found = entry.state == ParseMemo::BlockContentOutcome::Found;
+            if (found) scanner.moveTo(entry.rangeIndex, entry.end);
+            return finish(found);
         }
-        visits.push_back({key, depthLimitHits_});
+        visits.push_back({number, depthLimitHits_});
         if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return finish(true);
         if (attempt(scanner, [&] { return parseStrictBlockTag(scanner, depth + 1); })) continue;
         if (attempt(scanner, [&] { return parseComment(scanner); })) continue;
