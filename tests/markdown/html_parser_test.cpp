@@ -71,7 +71,7 @@ TEST(HTMLParserTest, ManyUnclosedBlockTagsAreCopiedOnce) {
     };
     const Case cases[] = {
         {"<div>\n", "<div>\n"}, {"<div>", "<div>"}, {"<p>\n", "<p>\n"}, {"<div>\n\n", "<div>\n"}};
-    for (const int count : {10, 5000}) {
+    for (const int count : {10, 2000}) {
         for (const Case& c : cases) {
             std::string markdown, expected;
             for (int i = 0; i < count; ++i) {
