@@ -1,6 +1,7 @@
 #include "html_parser.h"
 
 #include <array>
+#include <vector>
 
 namespace quippa::markdown {
 
@@ -15,10 +16,35 @@ constexpr std::array<std::u16string_view, 22> BlockTagNames = {
 // Deeper nesting of strict blocks is not followed, so no input can exhaust the stack.
 constexpr std::size_t MaxStrictNesting = 500;
 
+// The position of the name in BlockTagNames, or BlockTagNames.size() when it is none.
+std::size_t blockTagIndex(std::u16string_view word) {
+    for (std::size_t i = 0; i < BlockTagNames.size(); ++i)
+        if (BlockTagNames[i] == word) return i;
+    return BlockTagNames.size();
+}
+
 bool isBlockTagName(std::u16string_view word) {
-    for (std::u16string_view name : BlockTagNames)
-        if (name == word) return true;
-    return false;
+    return blockTagIndex(word) < BlockTagNames.size();
+}
+
+// The table of strict block contents for a depth and tag.
+std::vector<ParseMemo::BlockContentOutcome>& contentTable(Scanner& scanner, std::size_t depth,
+                                                          std::size_t tag) {
+    static_assert(MaxStrictNesting < (1u << 26) && BlockTagNames.size() < 32);
+    ParseMemo& memo = scanner.memo();
+    if (memo.lessThanNumbers.empty()) {
+        const auto lines = scanner.lineRanges();
+        const std::u16string_view text = scanner.string();
+        memo.lessThanBase = lines.front().location;
+        memo.lessThanNumbers.resize(lines.back().end() - memo.lessThanBase + 1);
+        for (const Range& line : lines)
+            for (std::uint64_t i = line.location; i < line.end(); ++i)
+                if (text[i] == u'<')
+                    memo.lessThanNumbers[i - memo.lessThanBase] = ++memo.lessThanCount;
+    }
+    auto& table = memo.strictBlockContents[std::uint32_t(depth << 5 | tag)];
+    if (table.empty()) table.resize(memo.lessThanCount);
+    return table;
 }
 
 // Runs an attempt in its own transaction, kept only when it succeeds.
@@ -82,25 +108,54 @@ bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
     if (scanner.nextCharacter() != u'<') return false;
     scanner.advance();
     const std::u16string_view name = scanner.nextWord();
-    if (!isBlockTagName(name)) return false;
+    const std::size_t tag = blockTagIndex(name);
+    if (tag == BlockTagNames.size()) return false;
     scanner.setLocation(scanner.location() + name.size());
     parseAttributes(scanner);
     scanner.skipWhitespace();
     if (scanner.nextCharacter() != u'>') return false;
     scanner.advance();
+
+    // From each "<" on, the reading goes the same way whichever block reached
+    // it at this depth, so every "<" passed gets the outcome at the end.
+    struct Visit {
+        std::uint32_t number;
+        std::size_t limitHits;
+    };
+    std::vector<Visit> visits;
+    auto& known = contentTable(scanner, depth, tag);
+    const ParseMemo& memo = scanner.memo();
+    const auto finish = [&](bool found) {
+        using Outcome = ParseMemo::BlockContentOutcome;
+        for (const Visit& visit : visits)
+            known[visit.number] = {found ? Outcome::Found : Outcome::Failed,
+                                   visit.limitHits != depthLimitHits_,
+                                   std::uint32_t(scanner.rangeIndex()), scanner.location()};
+        return found;
+    };
     for (;;) {
-        if (scanner.atEndOfString()) return false;
+        if (scanner.atEndOfString()) return finish(false);
         scanner.skipWhile([](char16_t c) { return c != u'<'; });
         if (scanner.atEndOfLine()) {
-            if (scanner.atEndOfString()) return false;
+            if (scanner.atEndOfString()) return finish(false);
             scanner.advanceToNextLine();
             continue;
         }
-        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return true;
+        const std::uint32_t number =
+            memo.lessThanNumbers[scanner.location() - memo.lessThanBase] - 1;
+        if (const ParseMemo::BlockContentOutcome entry = known[number];
+            entry.state != ParseMemo::BlockContentOutcome::Unknown) {
+            if (entry.metNestingLimit) ++depthLimitHits_;
+            const bool found = entry.state == ParseMemo::BlockContentOutcome::Found;
+            if (found) scanner.moveTo(entry.rangeIndex, entry.end);
+            return finish(found);
+        }
+        visits.push_back({number, depthLimitHits_});
+        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return finish(true);
         if (attempt(scanner, [&] { return parseStrictBlockTag(scanner, depth + 1); })) continue;
         if (attempt(scanner, [&] { return parseComment(scanner); })) continue;
         if (attempt(scanner, [&] { return parseInlineTag(scanner); })) continue;
-        return false;
+        return finish(false);
     }
 }
 

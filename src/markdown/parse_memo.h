@@ -9,6 +9,8 @@
 
 namespace quippa::markdown {
 
+class Element;
+
 // What earlier attempts on one scanner found out. Attempts that read far ahead
 // (to a closing delimiter that never comes) store their findings here, so that
 // a run of unclosed openers is read once instead of once per opener. Every
@@ -73,8 +75,56 @@ struct ParseMemo {
         std::vector<bool> tokenStart;
     } linkTarget;
     std::unordered_map<std::uint64_t, Outcome> strictBlocks;
+    // The reading of a strict HTML block's content from a "<" inside it, per
+    // nesting depth and tag of the block: where the closing tag ends, or
+    // failure, and whether the nesting limit was met on the way. Blocks nested
+    // in one another share their content, so without this each would read the
+    // rest again. One table per depth and tag, indexed by the number of the "<"
+    // (lessThanNumbers: one more than it, per position from lessThanBase).
+    struct BlockContentOutcome {
+        enum State : std::uint8_t { Unknown, Failed, Found };
+        State state = Unknown;
+        bool metNestingLimit = false;
+        std::uint32_t rangeIndex = 0;
+        std::uint64_t end = 0;
+    };
+    std::uint64_t lessThanBase = 0;
+    std::vector<std::uint32_t> lessThanNumbers;
+    std::uint32_t lessThanCount = 0;
+    std::unordered_map<std::uint32_t, std::vector<BlockContentOutcome>> strictBlockContents;
     std::unordered_map<std::uint64_t, Outcome> linkTextBodies;  // keyed by the "[" location
     std::unordered_set<SpanState, SpanStateHash> failedSpanStates;
+    // A strikethrough tried at a place (its "~~", the parser flags and the
+    // nesting depth): the element made there, null when it failed, with the
+    // place after it and the flags the attempt left behind. Strikethroughs
+    // nest, so without this one nested inside a failing one would be read
+    // again for every way of reaching it.
+    struct SpanOutcome {
+        Element* element = nullptr;
+        std::size_t rangeIndex = 0;
+        std::uint64_t end = 0;
+        std::uint32_t flagsAfter = 0;
+    };
+    std::unordered_map<SpanState, SpanOutcome, SpanStateHash> strikethroughs;
+    // Where a strikethrough's loop that passed a state closed (the place after
+    // its "~~") and the flags it left. Loops at one depth that reach the same
+    // state go on alike, so a later loop stops there and leaves its children to
+    // be read once its element is known to be kept.
+    struct SpanEnd {
+        std::size_t rangeIndex = 0;
+        std::uint64_t end = 0;
+        std::uint32_t flagsAfter = 0;
+    };
+    std::unordered_map<SpanState, SpanEnd, SpanStateHash> closedStrikethroughStates;
+    // Strikethroughs whose children are still to be read: where their content
+    // starts, with the flags and depth of the attempt that made them.
+    struct DeferredContent {
+        std::size_t rangeIndex = 0;
+        std::uint64_t location = 0;
+        std::uint32_t flags = 0;
+        std::uint32_t depth = 0;
+    };
+    std::unordered_map<const Element*, DeferredContent> deferredStrikethroughs;
     // Backtick runs of the whole scanner, for code spans: start, length and the
     // longest run from each one to the end.
     struct BacktickRun {

@@ -51,7 +51,9 @@ Element* SpanParser::attempt(Scanner& scanner, Attempt attemptMember) {
 std::optional<ElementList> SpanParser::parseSpansInBlockElement(Element* block, Scanner& scanner) {
     blockElement_ = block;
     scanner.skipWhitespace();
-    return parseWithScanner(scanner, Test{Test::EndOfString});
+    std::optional<ElementList> elements = parseWithScanner(scanner, Test{Test::EndOfString});
+    if (elements) completeDeferredContent(scanner, *elements);
+    return elements;
 }
 
 std::optional<ElementList> SpanParser::parseSpansInTableColumns(
@@ -64,6 +66,7 @@ std::optional<ElementList> SpanParser::parseSpansInTableColumns(
         if (scanner.nextCharacter() != u'|') {
             std::optional<ElementList> parsed = parseWithScanner(scanner, Test{Test::TableCellEnd});
             if (!parsed) return std::nullopt;
+            completeDeferredContent(scanner, *parsed);
             children = *parsed;
         }
         Element* cell =
@@ -141,6 +144,18 @@ bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) const {
     return memo.closerLimits[closerIndex(test.delimiter, remaining)] > scanner.location();
 }
 
+std::uint32_t SpanParser::flags() const {
+    return std::uint32_t(parseEm_) | std::uint32_t(parseStrong_) << 1 |
+           std::uint32_t(parseLinks_) << 2 | std::uint32_t(parseImages_) << 3;
+}
+
+void SpanParser::setFlags(std::uint32_t flags) {
+    parseEm_ = flags & 1;
+    parseStrong_ = flags & 2;
+    parseLinks_ = flags & 4;
+    parseImages_ = flags & 8;
+}
+
 SpanParser::VisitedState SpanParser::visitedState(Scanner& scanner, const Test& test) const {
     std::uint32_t code = test.kind;
     code |= std::uint32_t(test.remaining ? *test.remaining : 0) << 2;
@@ -169,7 +184,7 @@ ParseMemo::SpanState SpanParser::canonicalState(Scanner& scanner, const VisitedS
     return {state.location, lookbackLimit, state.test, state.depth};
 }
 
-void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited) {
+void SpanParser::buildLocalRunStarts(Scanner& scanner) {
     ParseMemo& memo = scanner.memo();
     if (memo.localRunStarts.empty()) {
         const auto lines = scanner.lineRanges();
@@ -184,11 +199,54 @@ void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited
             if (i < text.size() && !hasClass(text[i], AddressLocalClass)) runStart = i + 1;
         }
     }
+}
+
+void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited) {
+    buildLocalRunStarts(scanner);
+    ParseMemo& memo = scanner.memo();
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
         memo.failedSpanStates.insert(canonicalState(scanner, visitedStates_[i]));
 }
 
-std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const Test& test) {
+void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
+                                      const ParseMemo::SpanEnd& end) {
+    buildLocalRunStarts(scanner);
+    ParseMemo& memo = scanner.memo();
+    for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
+        memo.closedStrikethroughStates.emplace(canonicalState(scanner, visitedStates_[i]), end);
+}
+
+void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
+    ParseMemo& memo = scanner.memo();
+    if (memo.deferredStrikethroughs.empty()) return;
+    const std::size_t rangeIndex = scanner.rangeIndex();
+    const std::uint64_t location = scanner.location();
+    const std::uint32_t savedFlags = flags();
+    const std::uint32_t savedDepth = depth_;
+    std::vector<Element*> pending(elements.begin(), elements.end());
+    while (!pending.empty()) {
+        Element* element = pending.back();
+        pending.pop_back();
+        if (const auto found = memo.deferredStrikethroughs.find(element);
+            found != memo.deferredStrikethroughs.end()) {
+            const ParseMemo::DeferredContent content = found->second;
+            memo.deferredStrikethroughs.erase(found);
+            depth_ = content.depth;
+            setFlags(content.flags);
+            scanner.moveTo(content.rangeIndex, content.location);
+            std::optional<ElementList> children =
+                parseWithScanner(scanner, Test{Test::StrikethroughCloser, u'~'});
+            if (children) element->setChildren(*children);
+        }
+        for (Element* child : element->children()) pending.push_back(child);
+    }
+    depth_ = savedDepth;
+    setFlags(savedFlags);
+    scanner.moveTo(rangeIndex, location);
+}
+
+std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const Test& test,
+                                                        bool* deferred) {
     ElementList result;
     scanner.beginTransaction();
     if (scanner.atEndOfString()) {
@@ -233,9 +291,25 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
 
         if (remembersStates) {
             const VisitedState state = visitedState(scanner, test);
-            if (!scanner.memo().failedSpanStates.empty() &&
-                scanner.memo().failedSpanStates.contains(canonicalState(scanner, state)))
+            ParseMemo& memo = scanner.memo();
+            if (!memo.failedSpanStates.empty() &&
+                memo.failedSpanStates.contains(canonicalState(scanner, state)))
                 return fail();
+            if (deferred && !memo.closedStrikethroughStates.empty()) {
+                const auto closed =
+                    memo.closedStrikethroughStates.find(canonicalState(scanner, state));
+                if (closed != memo.closedStrikethroughStates.end()) {
+                    const ParseMemo::SpanEnd end = closed->second;
+                    rememberClosedStates(scanner, firstVisited, end);
+                    scanner.moveTo(end.rangeIndex, end.end);
+                    setFlags(end.flagsAfter);
+                    scanner.commitTransaction(true);
+                    visitedStates_.resize(firstVisited);
+                    --depth_;
+                    *deferred = true;
+                    return ElementList{};
+                }
+            }
             visitedStates_.push_back(state);
         }
         if (test.kind == Test::EndOfString) {
@@ -255,6 +329,9 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
             if (scanner.startLocation() != probeLocation)
                 result.append(makeTextRun(scanner.startLocation(), probeLocation));
             scanner.commitTransaction(true);
+            if (test.kind == Test::StrikethroughCloser)
+                rememberClosedStates(scanner, firstVisited,
+                                     {scanner.rangeIndex(), scanner.location(), flags()});
             visitedStates_.resize(firstVisited);
             --depth_;
             return result;
@@ -471,11 +548,34 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
     if (depth_ >= MaxSpanNesting) return nullptr;
     const Test test{Test::StrikethroughCloser, u'~'};
     if (!closerMayFollow(scanner, test)) return nullptr;
-    std::optional<ElementList> children = parseWithScanner(scanner, test);
-    if (!children) return nullptr;
-    Element* element =
-        makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
-    element->setChildren(*children);
+    const ParseMemo::DeferredContent content{scanner.rangeIndex(), scanner.location(), flags(),
+                                             depth_};
+
+    // What follows the opener depends only on this place, the flags and the
+    // depth, so an answer found before is given again. Its element can be
+    // handed out again: the attempt that held it before was dropped, as kept
+    // elements lie wholly before the scan position.
+    const ParseMemo::SpanState key{start, NotFound, flags(), depth_};
+    auto& known = scanner.memo().strikethroughs;
+    if (const auto entry = known.find(key); entry != known.end()) {
+        const ParseMemo::SpanOutcome& outcome = entry->second;
+        if (!outcome.element) return nullptr;
+        scanner.moveTo(outcome.rangeIndex, outcome.end);
+        setFlags(outcome.flagsAfter);
+        return outcome.element;
+    }
+    bool deferred = false;
+    std::optional<ElementList> children = parseWithScanner(scanner, test, &deferred);
+    Element* element = nullptr;
+    if (children) {
+        element =
+            makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
+        if (deferred)
+            scanner.memo().deferredStrikethroughs[element] = content;
+        else
+            element->setChildren(*children);
+    }
+    known[key] = {element, scanner.rangeIndex(), scanner.location(), flags()};
     return element;
 }
 

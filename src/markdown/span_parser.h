@@ -49,7 +49,13 @@ private:
         int* remaining = nullptr;  // closing characters still expected (emphasis)
     };
 
-    std::optional<ElementList> parseWithScanner(Scanner& scanner, const Test& test);
+    // A strikethrough loop given `deferred` may stop early at a state known to
+    // close; it then sets *deferred and answers no children.
+    std::optional<ElementList> parseWithScanner(Scanner& scanner, const Test& test,
+                                                bool* deferred = nullptr);
+    // Reads the children left out of the strikethroughs among the elements
+    // (which a parse on this scanner made and keeps), and of their descendants.
+    void completeDeferredContent(Scanner& scanner, const ElementList& elements);
     bool testPasses(Scanner& scanner, const Test& test) const;
     // Whether the closing test can pass anywhere after the scan position.
     bool closerMayFollow(Scanner& scanner, const Test& test) const;
@@ -63,8 +69,14 @@ private:
     };
     VisitedState visitedState(Scanner& scanner, const Test& test) const;
     ParseMemo::SpanState canonicalState(Scanner& scanner, const VisitedState& state) const;
+    void buildLocalRunStarts(Scanner& scanner);
     void rememberFailedStates(Scanner& scanner, std::size_t firstVisited);
+    void rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
+                              const ParseMemo::SpanEnd& end);
     Element* parseNextElement(Scanner& scanner);
+    // parseEm_, parseStrong_, parseLinks_ and parseImages_ as bits, lowest first.
+    std::uint32_t flags() const;
+    void setFlags(std::uint32_t flags);
 
     Element* parseBackslash(Scanner& scanner);
     Element* parseAmpersand(Scanner& scanner);

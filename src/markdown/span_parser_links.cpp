@@ -240,7 +240,10 @@ Element* SpanParser::parseLink(Scanner& scanner) {
         Scanner textScanner(document_->markdown(), link->innerRanges());
         std::optional<ElementList> children =
             parseWithScanner(textScanner, Test{Test::EndOfString});
-        if (children) link->setChildren(*children);
+        if (children) {
+            completeDeferredContent(textScanner, *children);
+            link->setChildren(*children);
+        }
         parseLinks_ = true;
     }
     return link;

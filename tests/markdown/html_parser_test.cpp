@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "markdown.h"
 #include "tree_helpers.h"
 
 namespace quippa::markdown {
@@ -59,6 +60,32 @@ TEST(HTMLParserTest, InlineTagsNeedWellFormedAttributes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+}
+
+TEST(HTMLParserTest, ManyUnclosedBlockTagsAreCopiedOnce) {
+    // Each tag would hold all the following ones as nested blocks; the rest of
+    // the text is read once per depth, not once per tag.
+    struct Case {
+        std::string tag;
+        std::string expected;  // for one tag; the output repeats it
+    };
+    const Case cases[] = {
+        {"<div>\n", "<div>\n"}, {"<div>", "<div>"}, {"<p>\n", "<p>\n"}, {"<div>\n\n", "<div>\n"}};
+    for (const int count : {10, 2000}) {
+        for (const Case& c : cases) {
+            std::string markdown, expected;
+            for (int i = 0; i < count; ++i) {
+                markdown += c.tag;
+                expected += c.expected;
+            }
+            // A single line feed after the last tag is not copied.
+            if (c.tag == c.expected && expected.back() == '\n') expected.pop_back();
+            for (const Extensions extensions : {ExtensionNone, ChatExtensions})
+                EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(markdown), extensions),
+                          expected)
+                    << c.tag << " x " << count;
+        }
+    }
 }
 
 }  // namespace

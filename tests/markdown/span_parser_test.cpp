@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "markdown.h"
 #include "tree_helpers.h"
 
 namespace quippa::markdown {
@@ -149,6 +150,24 @@ TEST(SpanParserTest, LongRunsOfOpenersKeepTheirOutput) {
     EXPECT_EQ(treeOf(ticks + u"a"), "p(\"" + testing_support::utf8(ticks) + "a\")");
     auto document = parse(angles + u"a");
     EXPECT_EQ(document->elements().first()->children().size(), 3001u);
+}
+
+TEST(SpanParserTest, LongLinesOfTildeRunsKeepTheirPattern) {
+    // "~~~~" runs nest strikethroughs up to the nesting limit. A line of them
+    // is read once however many ways they could nest, and its output goes on
+    // the way it does for short lines: from 20 runs on, one plain strikethrough
+    // per two runs, then six nested ones.
+    for (const int runs : {30, 2000}) {
+        std::string markdown;
+        for (int i = 0; i < runs; ++i) markdown += "~~~~ ";
+        std::string expected = "<p>";
+        for (int i = 0; i < (runs - 18) / 2; ++i) expected += "<del>~~ ~</del>~ ";
+        for (int i = 0; i < 6; ++i) expected += "<del><del> ~</del>~ ~</del>~ ";
+        expected += "</p>\n";
+        EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(markdown), ChatExtensions),
+                  expected)
+            << runs;
+    }
 }
 
 }  // namespace
