@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
+
 #include <vector>
+#include "flat_state_table.h"
 
 #include "range.h"
 
@@ -93,7 +94,8 @@ struct ParseMemo {
     std::uint32_t lessThanCount = 0;
     std::unordered_map<std::uint32_t, std::vector<BlockContentOutcome>> strictBlockContents;
     std::unordered_map<std::uint64_t, Outcome> linkTextBodies;  // keyed by the "[" location
-    std::unordered_set<SpanState, SpanStateHash> failedSpanStates;
+    struct Seen {};
+    FlatStateTable<SpanState, Seen, SpanStateHash> failedSpanStates;
     // A strikethrough tried at a place (its "~~", the parser flags and the
     // nesting depth): the element made there, null when it failed, with the
     // place after it and the flags the attempt left behind. Strikethroughs
@@ -105,7 +107,7 @@ struct ParseMemo {
         std::uint64_t end = 0;
         std::uint32_t flagsAfter = 0;
     };
-    std::unordered_map<SpanState, SpanOutcome, SpanStateHash> strikethroughs;
+    FlatStateTable<SpanState, SpanOutcome, SpanStateHash> strikethroughs;
     // Where a strikethrough's loop that passed a state closed (the place after
     // its "~~") and the flags it left. Loops at one depth that reach the same
     // state go on alike, so a later loop stops there and leaves its children to
@@ -115,7 +117,7 @@ struct ParseMemo {
         std::uint64_t end = 0;
         std::uint32_t flagsAfter = 0;
     };
-    std::unordered_map<SpanState, SpanEnd, SpanStateHash> closedStrikethroughStates;
+    FlatStateTable<SpanState, SpanEnd, SpanStateHash> closedStrikethroughStates;
     // Strikethroughs whose children are still to be read: where their content
     // starts, with the flags and depth of the attempt that made them.
     struct DeferredContent {

@@ -205,7 +205,7 @@ void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited
     buildLocalRunStarts(scanner);
     ParseMemo& memo = scanner.memo();
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.failedSpanStates.insert(canonicalState(scanner, visitedStates_[i]));
+        memo.failedSpanStates.insertIfAbsent(canonicalState(scanner, visitedStates_[i]), {});
 }
 
 void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
@@ -213,7 +213,8 @@ void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited
     buildLocalRunStarts(scanner);
     ParseMemo& memo = scanner.memo();
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.closedStrikethroughStates.emplace(canonicalState(scanner, visitedStates_[i]), end);
+        memo.closedStrikethroughStates.insertIfAbsent(canonicalState(scanner, visitedStates_[i]),
+                                                      end);
 }
 
 void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
@@ -296,10 +297,10 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
                 memo.failedSpanStates.contains(canonicalState(scanner, state)))
                 return fail();
             if (deferred && !memo.closedStrikethroughStates.empty()) {
-                const auto closed =
+                const ParseMemo::SpanEnd* closed =
                     memo.closedStrikethroughStates.find(canonicalState(scanner, state));
-                if (closed != memo.closedStrikethroughStates.end()) {
-                    const ParseMemo::SpanEnd end = closed->second;
+                if (closed) {
+                    const ParseMemo::SpanEnd end = *closed;
                     rememberClosedStates(scanner, firstVisited, end);
                     scanner.moveTo(end.rangeIndex, end.end);
                     setFlags(end.flagsAfter);
@@ -557,8 +558,8 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
     // elements lie wholly before the scan position.
     const ParseMemo::SpanState key{start, NotFound, flags(), depth_};
     auto& known = scanner.memo().strikethroughs;
-    if (const auto entry = known.find(key); entry != known.end()) {
-        const ParseMemo::SpanOutcome& outcome = entry->second;
+    if (const ParseMemo::SpanOutcome* entry = known.find(key)) {
+        const ParseMemo::SpanOutcome& outcome = *entry;
         if (!outcome.element) return nullptr;
         scanner.moveTo(outcome.rangeIndex, outcome.end);
         setFlags(outcome.flagsAfter);
@@ -575,7 +576,7 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
         else
             element->setChildren(*children);
     }
-    known[key] = {element, scanner.rangeIndex(), scanner.location(), flags()};
+    known.assign(key, {element, scanner.rangeIndex(), scanner.location(), flags()});
     return element;
 }
 
