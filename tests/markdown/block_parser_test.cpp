@@ -10,15 +10,7 @@ namespace {
 using testing_support::parse;
 using testing_support::treeOf;
 
-struct TreeCase {
-    std::u16string_view markdown;
-    std::string tree;
-};
-
-void expectTrees(std::initializer_list<TreeCase> cases, Extensions extensions = 0) {
-    for (const TreeCase& c : cases)
-        EXPECT_EQ(treeOf(c.markdown, extensions), c.tree) << testing_support::utf8(c.markdown);
-}
+using testing_support::expectTrees;
 
 TEST(BlockParserTest, ExpandsTabsToTheNextMultipleOfFour) {
     EXPECT_EQ(BlockParser::removeTabsFromString(u"ab\tc"), u"ab  c");

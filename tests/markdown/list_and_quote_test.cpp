@@ -9,25 +9,18 @@ namespace {
 using testing_support::parse;
 using testing_support::treeOf;
 
-struct TreeCase {
-    std::u16string_view markdown;
-    std::string tree;
-};
-
 TEST(ListTest, LoosenessIsDecidedPerItem) {
-    const TreeCase cases[] = {
+    testing_support::expectTrees({
         {u"- a\n- b", "ul(li(\"a\") li(\"b\"))"},
         {u"- a\n\n- b", "ul(li(p(\"a\")) li(p(\"b\")))"},
         {u"- a\n- b\n\n- c", "ul(li(\"a\") li(p(\"b\")) li(p(\"c\")))"},
         {u"- a\n\n    more", "ul(li(p(\"a\") p(\"more\")))"},
         {u"- a\n\ntext", "ul(li(\"a\")) p(\"text\")"},
-    };
-    for (const TreeCase& c : cases)
-        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+    });
 }
 
 TEST(ListTest, MarkersDecideTypeAndItems) {
-    const TreeCase cases[] = {
+    testing_support::expectTrees({
         {u"* a\n+ b\n- c", "ul(li(\"a\") li(\"b\") li(\"c\"))"},
         {u"1. a\n- b", "ol(li(\"a\" &\"\n\" \"- b\"))"},
         {u"- a\n1. b", "ul(li(\"a\" &\"\n\" \"1. b\"))"},
@@ -39,9 +32,7 @@ TEST(ListTest, MarkersDecideTypeAndItems) {
         {u"- a\n***", "ul(li(\"a\")) hr"},
         {u"- a\n> q", "ul(li(\"a\")) blockquote(p(\"q\"))"},
         {u"- a\ntext", "ul(li(\"a\" &\"\n\" \"text\"))"},
-    };
-    for (const TreeCase& c : cases)
-        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+    });
 }
 
 TEST(ListTest, IndentedMarkersNest) {
@@ -73,7 +64,7 @@ TEST(ListTest, DeepNestingStaysWithinLimits) {
 }
 
 TEST(BlockquoteTest, QuotesAndTheirEnds) {
-    const TreeCase cases[] = {
+    testing_support::expectTrees({
         {u"> a\nb", "blockquote(p(\"a\" &\"\n\" \"b\"))"},
         {u"> a\n\n> b", "blockquote(p(\"a\")) blockquote(p(\"b\"))"},
         {u">a", "blockquote(p(\"a\"))"},
@@ -83,9 +74,7 @@ TEST(BlockquoteTest, QuotesAndTheirEnds) {
         {u"> a\n     - b", "blockquote(p(\"a\")) ul(li(\"b\"))"},
         {u"> > a\n> b", "blockquote(blockquote(p(\"a\" &\"\n\" \"b\")))"},
         {u"> # H\n> t", "blockquote(h1(\"H\") p(\"t\"))"},
-    };
-    for (const TreeCase& c : cases)
-        EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
+    });
 
     auto document = parse(u"> a\n>  b");
     const Element* quote = document->elements().first();

@@ -11,15 +11,7 @@ namespace {
 using testing_support::parse;
 using testing_support::treeOf;
 
-struct Case {
-    std::u16string_view markdown;
-    std::string tree;
-};
-
-void expectTrees(std::initializer_list<Case> cases, Extensions extensions = 0) {
-    for (const Case& c : cases)
-        EXPECT_EQ(treeOf(c.markdown, extensions), c.tree) << testing_support::utf8(c.markdown);
-}
+using testing_support::expectTrees;
 
 TEST(SpanParserTest, EmphasisAndStrong) {
     expectTrees({

@@ -1,5 +1,7 @@
 #include "tree_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include "utf_conversion.h"
 
 namespace quippa::markdown::testing_support {
@@ -104,6 +106,11 @@ std::string treeOf(const Document& document) {
 
 std::string treeOf(std::u16string_view markdown, Extensions extensions) {
     return treeOf(*parse(markdown, extensions));
+}
+
+void expectTrees(std::initializer_list<TreeCase> cases, Extensions extensions) {
+    for (const TreeCase& c : cases)
+        EXPECT_EQ(treeOf(c.markdown, extensions), c.tree) << utf8(c.markdown);
 }
 
 }  // namespace quippa::markdown::testing_support

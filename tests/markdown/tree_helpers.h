@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,5 +21,13 @@ std::string treeOf(const Document& document, const Element& element);
 std::string treeOf(std::u16string_view markdown, Extensions extensions = 0);
 
 std::string utf8(std::u16string_view text);
+
+// A text and the tree it must parse to.
+struct TreeCase {
+    std::u16string_view markdown;
+    std::string tree;
+};
+// Checks every case, naming the text of each that fails.
+void expectTrees(std::initializer_list<TreeCase> cases, Extensions extensions = 0);
 
 }  // namespace quippa::markdown::testing_support
