@@ -28,13 +28,13 @@ namespace {
 // The stored shortcut as the menu shows it: Command is Ctrl, Control is Super.
 QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
     if (!shortcut.isSet()) return {};
-    QKeyCombination combination(static_cast<Qt::Key>(shortcut.keyCode));
+    const auto key = static_cast<Qt::Key>(ShortcutRecord::qtKeyForStoredCode(shortcut.keyCode));
     Qt::KeyboardModifiers modifiers;
     if (shortcut.modifierFlags & modifier::Shift) modifiers |= Qt::ShiftModifier;
     if (shortcut.modifierFlags & modifier::Control) modifiers |= Qt::MetaModifier;
     if (shortcut.modifierFlags & modifier::Option) modifiers |= Qt::AltModifier;
     if (shortcut.modifierFlags & modifier::Command) modifiers |= Qt::ControlModifier;
-    return QKeySequence(QKeyCombination(modifiers, combination.key()));
+    return QKeySequence(QKeyCombination(modifiers, key));
 }
 
 }  // namespace
