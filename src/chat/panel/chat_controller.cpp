@@ -29,6 +29,14 @@ namespace quippa {
 
 namespace {
 
+// The chat font the settings name; a missing family falls back to a similar one.
+QFont chatFontFromSettings() {
+    const Settings settings;
+    QFont font(settings.stringForKey(keys::FontName));
+    font.setPointSizeF(std::max(1.0f, settings.floatForKey(keys::FontSize)));
+    return font;
+}
+
 QColor backgroundFor(Appearance appearance) {
     return appearance == Appearance::Dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white);
 }
@@ -78,8 +86,7 @@ void ChatGPT::loadUI() {
             &ChatGPT::addArchiveButtonClicked);
     attachLibraryMenus();
 
-    m_gptFont = QFont(Settings().stringForKey(keys::FontName), 1);
-    m_gptFont.setPointSizeF(std::max(1.0f, Settings().floatForKey(keys::FontSize)));
+    m_gptFont = chatFontFromSettings();
     panel->promptTextView->setFont(m_gptFont);
     panel->promptTextView->document()->setDocumentMargin(5);
 
@@ -208,8 +215,7 @@ void ChatGPT::gptThemeDidChanged() {
 }
 
 void ChatGPT::gptFontDidChanged() {
-    m_gptFont = QFont(Settings().stringForKey(keys::FontName), 1);
-    m_gptFont.setPointSizeF(std::max(1.0f, Settings().floatForKey(keys::FontSize)));
+    m_gptFont = chatFontFromSettings();
     chatGPTPanel()->promptTextView->setFont(m_gptFont);
     redrawAssistantView();
 }
