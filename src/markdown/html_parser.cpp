@@ -13,9 +13,6 @@ constexpr std::array<std::u16string_view, 22> BlockTagNames = {
     u"form",       u"fieldset", u"iframe", u"math", u"ins", u"del",
 };
 
-// Deeper nesting of strict blocks is not followed, so no input can exhaust the stack.
-constexpr std::size_t MaxStrictNesting = 500;
-
 // The position of the name in BlockTagNames, or BlockTagNames.size() when it is none.
 std::size_t blockTagIndex(std::u16string_view word) {
     for (std::size_t i = 0; i < BlockTagNames.size(); ++i)
@@ -27,25 +24,55 @@ bool isBlockTagName(std::u16string_view word) {
     return blockTagIndex(word) < BlockTagNames.size();
 }
 
-// The table of strict block contents for a depth and tag.
-std::vector<ParseMemo::BlockContentOutcome>& contentTable(Scanner& scanner, std::size_t depth,
-                                                          std::size_t tag) {
-    static_assert(MaxStrictNesting < (1u << 26) && BlockTagNames.size() < 32);
+using HTMLOutcome = ParseMemo::HTMLOutcome;
+
+// Numbers every "<" of the scanner's lines once, for the tables below.
+void numberLessThanSigns(Scanner& scanner) {
     ParseMemo& memo = scanner.memo();
-    if (memo.lessThanNumbers.empty()) {
-        const auto lines = scanner.lineRanges();
-        const std::u16string_view text = scanner.string();
-        memo.lessThanBase = lines.front().location;
-        memo.lessThanNumbers.resize(lines.back().end() - memo.lessThanBase + 1);
-        for (const Range& line : lines)
-            for (std::uint64_t i = line.location; i < line.end(); ++i)
-                if (text[i] == u'<')
-                    memo.lessThanNumbers[i - memo.lessThanBase] = ++memo.lessThanCount;
-    }
-    auto& table = memo.strictBlockContents[std::uint32_t(depth << 5 | tag)];
+    if (!memo.lessThanNumbers.empty()) return;
+    const auto lines = scanner.lineRanges();
+    const std::u16string_view text = scanner.string();
+    memo.lessThanBase = lines.front().location;
+    memo.lessThanNumbers.resize(lines.back().end() - memo.lessThanBase + 1);
+    for (const Range& line : lines)
+        for (std::uint64_t i = line.location; i < line.end(); ++i)
+            if (text[i] == u'<') memo.lessThanNumbers[i - memo.lessThanBase] = ++memo.lessThanCount;
+    memo.strictBlocks.resize(memo.lessThanCount);
+}
+
+std::uint32_t lessThanNumber(Scanner& scanner) {
+    const ParseMemo& memo = scanner.memo();
+    return memo.lessThanNumbers[scanner.location() - memo.lessThanBase] - 1;
+}
+
+// The readings of strict block contents for a tag, per "<".
+std::vector<HTMLOutcome>& contentTable(Scanner& scanner, std::size_t tag) {
+    ParseMemo& memo = scanner.memo();
+    auto& table = memo.strictBlockContents[std::uint32_t(tag)];
     if (table.empty()) table.resize(memo.lessThanCount);
     return table;
 }
+
+// Moves to the next "<" of the scanner's lines; false at the end of them.
+bool skipToLessThan(Scanner& scanner) {
+    for (;;) {
+        if (scanner.atEndOfString()) return false;
+        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        if (!scanner.atEndOfLine()) return true;
+        if (scanner.atEndOfString()) return false;
+        scanner.advanceToNextLine();
+    }
+}
+
+// A strict block whose content is being read.
+struct OpenBlock {
+    std::size_t tag;
+    std::u16string_view name;
+    std::size_t startRangeIndex;
+    std::uint64_t start;                // its "<"
+    std::uint32_t number;               // the number of that "<"
+    std::vector<std::uint32_t> passed;  // the "<"s its reading went through
+};
 
 // Runs an attempt in its own transaction, kept only when it succeeds.
 template <class Attempt>
@@ -60,7 +87,7 @@ bool attempt(Scanner& scanner, Attempt&& body) {
 
 Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
     const std::uint64_t start = scanner.location();
-    bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner, 0); });
+    bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner); });
     if (!found) found = parseLenientBlockTag(scanner);
     if (!found) return nullptr;
     Element* element = document.makeElement(ElementType::HTML);
@@ -84,79 +111,95 @@ Element* HTMLParser::parseInlineTagWithScanner(Scanner& scanner, Document& docum
     return element;
 }
 
-bool HTMLParser::parseStrictBlockTag(Scanner& scanner, std::size_t depth) {
-    const std::uint64_t start = scanner.location();
-    auto& known = scanner.memo().strictBlocks;
-    if (auto entry = known.find(start); entry != known.end()) {
-        if (!entry->second.found) return false;
-        scanner.moveTo(entry->second.rangeIndex, entry->second.end);
-        return true;
+// A strict block runs from its opening tag to the matching closing tag; inside
+// it, other strict blocks, comments and inline tags are skipped whole, and any
+// other "<" ends the attempt. Blocks nest as deep as the text does, so the
+// reading keeps its own stack of open blocks instead of recursing.
+bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return false;
+    numberLessThanSigns(scanner);
+    ParseMemo& memo = scanner.memo();
+    std::vector<OpenBlock> open;
+
+    // At a "<": opens a block there, or skips one known to close; on failure
+    // the scanner stays at the "<".
+    enum class Start { Opened, Skipped, Failed };
+    const auto startBlock = [&] {
+        const std::uint32_t number = lessThanNumber(scanner);
+        const HTMLOutcome known = memo.strictBlocks[number];
+        if (known.state == HTMLOutcome::Found) {
+            scanner.moveTo(known.rangeIndex, known.end);
+            return Start::Skipped;
+        }
+        if (known.state == HTMLOutcome::Failed) return Start::Failed;
+        OpenBlock block{0, {}, scanner.rangeIndex(), scanner.location(), number, {}};
+        if (parseOpeningBlockTag(scanner, block.tag, block.name)) {
+            open.push_back(std::move(block));
+            return Start::Opened;
+        }
+        memo.strictBlocks[number] = {HTMLOutcome::Failed, 0, 0};
+        scanner.moveTo(block.startRangeIndex, block.start);
+        return Start::Failed;
+    };
+
+    const Start first = startBlock();
+    if (first != Start::Opened) return first == Start::Skipped;
+    for (;;) {
+        // Reads on in the innermost block, from its next "<".
+        OpenBlock& block = open.back();
+        std::vector<HTMLOutcome>& content = contentTable(scanner, block.tag);
+        HTMLOutcome::State state = HTMLOutcome::Failed;
+        if (skipToLessThan(scanner)) {
+            const std::uint32_t number = lessThanNumber(scanner);
+            if (const HTMLOutcome known = content[number]; known.state != HTMLOutcome::Unknown) {
+                if (known.state == HTMLOutcome::Found) scanner.moveTo(known.rangeIndex, known.end);
+                state = known.state;
+            } else {
+                block.passed.push_back(number);
+                if (attempt(scanner, [&] { return parseEndTag(block.name, scanner); })) {
+                    state = HTMLOutcome::Found;
+                } else if (startBlock() != Start::Failed || skipCommentOrInlineTag(scanner)) {
+                    continue;
+                }
+            }
+        }
+        // The innermost block ends: every "<" its reading passed shares the
+        // outcome. A block that failed is read by the one around it as a
+        // comment or an inline tag, or that one fails too.
+        for (;;) {
+            const OpenBlock ended = std::move(open.back());
+            open.pop_back();
+            const HTMLOutcome outcome{state, std::uint32_t(scanner.rangeIndex()),
+                                      scanner.location()};
+            std::vector<HTMLOutcome>& readings = contentTable(scanner, ended.tag);
+            for (const std::uint32_t number : ended.passed) readings[number] = outcome;
+            memo.strictBlocks[ended.number] = outcome;
+            if (open.empty()) return state == HTMLOutcome::Found;
+            if (state == HTMLOutcome::Found) break;
+            scanner.moveTo(ended.startRangeIndex, ended.start);
+            if (skipCommentOrInlineTag(scanner)) break;
+        }
     }
-    if (depth > MaxStrictNesting) {
-        ++depthLimitHits_;
-        return false;
-    }
-    const std::size_t hitsBefore = depthLimitHits_;
-    const bool found = readStrictBlockTag(scanner, depth);
-    // An outcome cut short by the nesting limit holds only at this depth.
-    if (hitsBefore == depthLimitHits_)
-        scanner.memo().strictBlocks[start] = {found, scanner.rangeIndex(), scanner.location()};
-    return found;
 }
 
-bool HTMLParser::readStrictBlockTag(Scanner& scanner, std::size_t depth) {
+bool HTMLParser::parseOpeningBlockTag(Scanner& scanner, std::size_t& tag,
+                                      std::u16string_view& name) {
     if (scanner.nextCharacter() != u'<') return false;
     scanner.advance();
-    const std::u16string_view name = scanner.nextWord();
-    const std::size_t tag = blockTagIndex(name);
+    name = scanner.nextWord();
+    tag = blockTagIndex(name);
     if (tag == BlockTagNames.size()) return false;
     scanner.setLocation(scanner.location() + name.size());
     parseAttributes(scanner);
     scanner.skipWhitespace();
     if (scanner.nextCharacter() != u'>') return false;
     scanner.advance();
+    return true;
+}
 
-    // From each "<" on, the reading goes the same way whichever block reached
-    // it at this depth, so every "<" passed gets the outcome at the end.
-    struct Visit {
-        std::uint32_t number;
-        std::size_t limitHits;
-    };
-    std::vector<Visit> visits;
-    auto& known = contentTable(scanner, depth, tag);
-    const ParseMemo& memo = scanner.memo();
-    const auto finish = [&](bool found) {
-        using Outcome = ParseMemo::BlockContentOutcome;
-        for (const Visit& visit : visits)
-            known[visit.number] = {found ? Outcome::Found : Outcome::Failed,
-                                   visit.limitHits != depthLimitHits_,
-                                   std::uint32_t(scanner.rangeIndex()), scanner.location()};
-        return found;
-    };
-    for (;;) {
-        if (scanner.atEndOfString()) return finish(false);
-        scanner.skipWhile([](char16_t c) { return c != u'<'; });
-        if (scanner.atEndOfLine()) {
-            if (scanner.atEndOfString()) return finish(false);
-            scanner.advanceToNextLine();
-            continue;
-        }
-        const std::uint32_t number =
-            memo.lessThanNumbers[scanner.location() - memo.lessThanBase] - 1;
-        if (const ParseMemo::BlockContentOutcome entry = known[number];
-            entry.state != ParseMemo::BlockContentOutcome::Unknown) {
-            if (entry.metNestingLimit) ++depthLimitHits_;
-            const bool found = entry.state == ParseMemo::BlockContentOutcome::Found;
-            if (found) scanner.moveTo(entry.rangeIndex, entry.end);
-            return finish(found);
-        }
-        visits.push_back({number, depthLimitHits_});
-        if (attempt(scanner, [&] { return parseEndTag(name, scanner); })) return finish(true);
-        if (attempt(scanner, [&] { return parseStrictBlockTag(scanner, depth + 1); })) continue;
-        if (attempt(scanner, [&] { return parseComment(scanner); })) continue;
-        if (attempt(scanner, [&] { return parseInlineTag(scanner); })) continue;
-        return finish(false);
-    }
+bool HTMLParser::skipCommentOrInlineTag(Scanner& scanner) {
+    return attempt(scanner, [&] { return parseComment(scanner); }) ||
+           attempt(scanner, [&] { return parseInlineTag(scanner); });
 }
 
 bool HTMLParser::parseLenientBlockTag(Scanner& scanner) {

@@ -20,8 +20,10 @@ public:
     Element* parseInlineTagWithScanner(Scanner& scanner, Document& document);
 
 private:
-    bool parseStrictBlockTag(Scanner& scanner, std::size_t depth);
-    bool readStrictBlockTag(Scanner& scanner, std::size_t depth);
+    bool parseStrictBlockTag(Scanner& scanner);
+    // "<name attributes>" for one of the block tags.
+    bool parseOpeningBlockTag(Scanner& scanner, std::size_t& tag, std::u16string_view& name);
+    bool skipCommentOrInlineTag(Scanner& scanner);
     bool parseLenientBlockTag(Scanner& scanner);
     bool parseEndTag(std::u16string_view name, Scanner& scanner);
     bool parseComment(Scanner& scanner);
@@ -30,8 +32,6 @@ private:
     bool parseString(Scanner& scanner);
     bool parseAttributeValue(Scanner& scanner);
     void parseAttributes(Scanner& scanner);
-
-    std::size_t depthLimitHits_ = 0;
 };
 
 }  // namespace quippa::markdown

@@ -75,24 +75,23 @@ struct ParseMemo {
         std::vector<std::uint32_t> nextLower;
         std::vector<bool> tokenStart;
     } linkTarget;
-    std::unordered_map<std::uint64_t, Outcome> strictBlocks;
-    // The reading of a strict HTML block's content from a "<" inside it, per
-    // nesting depth and tag of the block: where the closing tag ends, or
-    // failure, and whether the nesting limit was met on the way. Blocks nested
-    // in one another share their content, so without this each would read the
-    // rest again. One table per depth and tag, indexed by the number of the "<"
-    // (lessThanNumbers: one more than it, per position from lessThanBase).
-    struct BlockContentOutcome {
+    // Strict HTML blocks. Each "<" has a number (lessThanNumbers holds one more
+    // than it, per position from lessThanBase); per number: whether a block
+    // starting there closes and where it ends, and per tag the reading of a
+    // block's content from that "<" on. That reading does not depend on the
+    // blocks around it, so blocks nested in one another share it instead of
+    // each reading the rest again.
+    struct HTMLOutcome {
         enum State : std::uint8_t { Unknown, Failed, Found };
         State state = Unknown;
-        bool metNestingLimit = false;
         std::uint32_t rangeIndex = 0;
         std::uint64_t end = 0;
     };
     std::uint64_t lessThanBase = 0;
     std::vector<std::uint32_t> lessThanNumbers;
     std::uint32_t lessThanCount = 0;
-    std::unordered_map<std::uint32_t, std::vector<BlockContentOutcome>> strictBlockContents;
+    std::vector<HTMLOutcome> strictBlocks;
+    std::unordered_map<std::uint32_t, std::vector<HTMLOutcome>> strictBlockContents;
     std::unordered_map<std::uint64_t, Outcome> linkTextBodies;  // keyed by the "[" location
     struct Seen {};
     FlatStateTable<SpanState, Seen, SpanStateHash> failedSpanStates;

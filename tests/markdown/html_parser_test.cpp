@@ -62,9 +62,28 @@ TEST(HTMLParserTest, InlineTagsNeedWellFormedAttributes) {
         EXPECT_EQ(treeOf(c.markdown), c.tree) << testing_support::utf8(c.markdown);
 }
 
+TEST(HTMLParserTest, StrictBlocksNestAsDeepAsTheText) {
+    // Far deeper than any stack could recurse; the empty line inside would end
+    // a lenient block, so only the strict reading keeps it whole.
+    const int depth = 20000;
+    std::string opening, closing;
+    for (int i = 0; i < depth; ++i) {
+        opening += "<div>";
+        closing += "</div>";
+    }
+    const std::string block = opening + "\n\nx\n\n" + closing;
+    EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(block + "\n\nafter"), ChatExtensions),
+              block + "<p>after</p>\n");
+    // One closing tag short: no strict block, the lenient one stops at the empty line.
+    const std::string unbalanced = opening + "\n\nx\n\n" + closing.substr(6);
+    EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(unbalanced), ExtensionNone)
+                  .substr(0, opening.size() + 1),
+              opening + "\n");
+}
+
 TEST(HTMLParserTest, ManyUnclosedBlockTagsAreCopiedOnce) {
     // Each tag would hold all the following ones as nested blocks; the rest of
-    // the text is read once per depth, not once per tag.
+    // the text is read once, not once per tag.
     struct Case {
         std::string tag;
         std::string expected;  // for one tag; the output repeats it
