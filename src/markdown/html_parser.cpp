@@ -69,9 +69,9 @@ struct OpenBlock {
     std::size_t tag;
     std::u16string_view name;
     std::size_t startRangeIndex;
-    std::uint64_t start;                // its "<"
-    std::uint32_t number;               // the number of that "<"
-    std::vector<std::uint32_t> passed;  // the "<"s its reading went through
+    std::uint64_t start;      // its "<"
+    std::uint32_t number;     // the number of that "<"
+    std::size_t firstPassed;  // where its entries start in the list of "<"s passed
 };
 
 // Runs an attempt in its own transaction, kept only when it succeeds.
@@ -120,6 +120,9 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
     numberLessThanSigns(scanner);
     ParseMemo& memo = scanner.memo();
     std::vector<OpenBlock> open;
+    // The "<"s the open blocks' readings went through, outermost block first:
+    // a block only adds to it while it is the innermost one.
+    std::vector<std::uint32_t> passed;
 
     // At a "<": opens a block there, or skips one known to close; on failure
     // the scanner stays at the "<".
@@ -132,9 +135,9 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
             return Start::Skipped;
         }
         if (known.state == HTMLOutcome::Failed) return Start::Failed;
-        OpenBlock block{0, {}, scanner.rangeIndex(), scanner.location(), number, {}};
+        OpenBlock block{0, {}, scanner.rangeIndex(), scanner.location(), number, passed.size()};
         if (parseOpeningBlockTag(scanner, block.tag, block.name)) {
-            open.push_back(std::move(block));
+            open.push_back(block);
             return Start::Opened;
         }
         memo.strictBlocks[number] = {HTMLOutcome::Failed, 0, 0};
@@ -155,7 +158,7 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
                 if (known.state == HTMLOutcome::Found) scanner.moveTo(known.rangeIndex, known.end);
                 state = known.state;
             } else {
-                block.passed.push_back(number);
+                passed.push_back(number);
                 if (attempt(scanner, [&] { return parseEndTag(block.name, scanner); })) {
                     state = HTMLOutcome::Found;
                 } else if (startBlock() != Start::Failed || skipCommentOrInlineTag(scanner)) {
@@ -167,12 +170,14 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
         // outcome. A block that failed is read by the one around it as a
         // comment or an inline tag, or that one fails too.
         for (;;) {
-            const OpenBlock ended = std::move(open.back());
+            const OpenBlock ended = open.back();
             open.pop_back();
             const HTMLOutcome outcome{state, std::uint32_t(scanner.rangeIndex()),
                                       scanner.location()};
             std::vector<HTMLOutcome>& readings = contentTable(scanner, ended.tag);
-            for (const std::uint32_t number : ended.passed) readings[number] = outcome;
+            for (std::size_t i = ended.firstPassed; i < passed.size(); ++i)
+                readings[passed[i]] = outcome;
+            passed.resize(ended.firstPassed);
             memo.strictBlocks[ended.number] = outcome;
             if (open.empty()) return state == HTMLOutcome::Found;
             if (state == HTMLOutcome::Found) break;

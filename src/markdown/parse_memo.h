@@ -35,26 +35,45 @@ struct ParseMemo {
         std::uint64_t end = 0;
     };
 
-    // A span loop's state at a step: position, closing test and parser flags.
+    // A span loop's state at a step: its place, the closing test it runs (a
+    // small code), its nesting depth, and how far back a bare address or URL
+    // may reach from there. Place, depth and test share one word: places stay
+    // far below 2^39 and depths below 2^8; the top bit tells a state from an
+    // empty table slot.
     struct SpanState {
-        std::uint64_t location;
-        std::uint64_t lookbackLimit;
-        std::uint32_t test;
-        std::uint32_t depth;
+        std::uint64_t placeDepthAndTest = 0;
+        std::uint64_t lookbackLimit = 0;
+
+        static SpanState make(std::uint64_t location, std::uint64_t lookbackLimit,
+                              std::uint32_t test, std::uint32_t depth) {
+            return {
+                1ull << 63 | location << 24 | std::uint64_t(depth & 0xFF) << 16 | (test & 0xFFFF),
+                lookbackLimit};
+        }
         bool operator==(const SpanState&) const = default;
     };
+    // Hashes that keep neighbours together: keys are grouped (places 8 at a
+    // time, elements by the stretch of arena they lie in), and the keys of a
+    // group share a window of the table at a random start. Loops read forward
+    // and make elements in order, so lookups and insertions stay in a few
+    // windows, in the cache, however large a table grows.
+    static std::size_t windowed(std::uint64_t group, std::uint64_t key, unsigned windowBits) {
+        group *= 0x9E3779B97F4A7C15ull;
+        key *= 0xC2B2AE3D27D4EB4Full;
+        key ^= key >> 29;
+        return static_cast<std::size_t>((group ^ (group >> 31)) + (key & ((1u << windowBits) - 1)));
+    }
     struct SpanStateHash {
         std::size_t operator()(const SpanState& state) const {
-            std::uint64_t h = mix(state.location);
-            h = mix(h ^ state.lookbackLimit);
-            h = mix(h ^ (std::uint64_t(state.test) << 32 | state.depth));
-            return static_cast<std::size_t>(h);
+            return windowed(state.placeDepthAndTest >> 27,
+                            state.placeDepthAndTest ^ state.lookbackLimit * 0x165667B19E3779F9ull,
+                            13);
         }
-        static std::uint64_t mix(std::uint64_t x) {
-            x += 0x9E3779B97F4A7C15ull;
-            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-            return x ^ (x >> 31);
+    };
+    struct ElementHash {
+        std::size_t operator()(const Element* element) const {
+            const auto address = reinterpret_cast<std::uintptr_t>(element);
+            return windowed(address >> 10, address, 10);
         }
     };
 
@@ -102,8 +121,8 @@ struct ParseMemo {
     // again for every way of reaching it.
     struct SpanOutcome {
         Element* element = nullptr;
-        std::size_t rangeIndex = 0;
         std::uint64_t end = 0;
+        std::uint32_t rangeIndex = 0;
         std::uint32_t flagsAfter = 0;
     };
     FlatStateTable<SpanState, SpanOutcome, SpanStateHash> strikethroughs;
@@ -112,20 +131,20 @@ struct ParseMemo {
     // state go on alike, so a later loop stops there and leaves its children to
     // be read once its element is known to be kept.
     struct SpanEnd {
-        std::size_t rangeIndex = 0;
         std::uint64_t end = 0;
+        std::uint32_t rangeIndex = 0;
         std::uint32_t flagsAfter = 0;
     };
     FlatStateTable<SpanState, SpanEnd, SpanStateHash> closedStrikethroughStates;
     // Strikethroughs whose children are still to be read: where their content
     // starts, with the flags and depth of the attempt that made them.
     struct DeferredContent {
-        std::size_t rangeIndex = 0;
         std::uint64_t location = 0;
-        std::uint32_t flags = 0;
-        std::uint32_t depth = 0;
+        std::uint32_t rangeIndex = 0;
+        std::uint16_t flags = 0;
+        std::uint16_t depth = 0;
     };
-    std::unordered_map<const Element*, DeferredContent> deferredStrikethroughs;
+    FlatStateTable<const Element*, DeferredContent, ElementHash> deferredStrikethroughs;
     // Backtick runs of the whole scanner, for code spans: start, length and the
     // longest run from each one to the end.
     struct BacktickRun {

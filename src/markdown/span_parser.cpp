@@ -156,32 +156,33 @@ void SpanParser::setFlags(std::uint32_t flags) {
     parseImages_ = flags & 8;
 }
 
-SpanParser::VisitedState SpanParser::visitedState(Scanner& scanner, const Test& test) const {
+// A loop's state at a step: place, closing test, flags and depth. Two loops in
+// the same state behave alike from there on. The start of the pending text run
+// matters only to the look-back of bare e-mail addresses and URLs, so it is
+// kept only as far as such a look-back can reach.
+ParseMemo::SpanState SpanParser::loopState(Scanner& scanner, const Test& test) {
     std::uint32_t code = test.kind;
     code |= std::uint32_t(test.remaining ? *test.remaining : 0) << 2;
-    code |= std::uint32_t(parseEm_) << 4 | std::uint32_t(parseStrong_) << 5 |
-            std::uint32_t(parseLinks_) << 6 | std::uint32_t(parseImages_) << 7;
-    code |= std::uint32_t(test.delimiter) << 8;
-    return {scanner.location(), scanner.startLocation(), scanner.currentLineRange().location, code,
-            depth_};
-}
-
-// Two loops in the same state at the same place behave alike from there on. The
-// start of the pending text run matters only to the look-back of bare e-mail
-// addresses and URLs, so it is kept only as far as such a look-back can reach.
-ParseMemo::SpanState SpanParser::canonicalState(Scanner& scanner, const VisitedState& state) const {
+    code |= flags() << 4;
+    code |= std::uint32_t(test.delimiter == u'~'   ? 1
+                          : test.delimiter == u'*' ? 2
+                          : test.delimiter == u'_' ? 3
+                                                   : 0)
+            << 8;
+    const std::uint64_t location = scanner.location();
     std::uint64_t lookbackLimit = NotFound;
-    const bool autolinksActive = (extensions_ & ExtensionAutolinks) && (state.test & (1u << 6));
     const std::u16string_view text = scanner.string();
-    if (autolinksActive && state.location < text.size()) {
-        const char16_t c = text[state.location];
+    if (parseLinks_ && (extensions_ & ExtensionAutolinks) && location < text.size()) {
+        const char16_t c = text[location];
         if (hasClass(c, AddressLocalClass) || c == u'@' || c == u':') {
+            buildLocalRunStarts(scanner);
             const ParseMemo& memo = scanner.memo();
-            const std::uint64_t runStart = memo.localRunStarts[state.location - memo.localRunBase];
-            lookbackLimit = std::max({state.runStart, state.lineStart, runStart});
+            const std::uint64_t runStart = memo.localRunStarts[location - memo.localRunBase];
+            lookbackLimit =
+                std::max({scanner.startLocation(), scanner.currentLineRange().location, runStart});
         }
     }
-    return {state.location, lookbackLimit, state.test, state.depth};
+    return ParseMemo::SpanState::make(location, lookbackLimit, code, depth_);
 }
 
 void SpanParser::buildLocalRunStarts(Scanner& scanner) {
@@ -202,19 +203,16 @@ void SpanParser::buildLocalRunStarts(Scanner& scanner) {
 }
 
 void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited) {
-    buildLocalRunStarts(scanner);
     ParseMemo& memo = scanner.memo();
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.failedSpanStates.insertIfAbsent(canonicalState(scanner, visitedStates_[i]), {});
+        memo.failedSpanStates.insertIfAbsent(visitedStates_[i], {});
 }
 
 void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
                                       const ParseMemo::SpanEnd& end) {
-    buildLocalRunStarts(scanner);
     ParseMemo& memo = scanner.memo();
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.closedStrikethroughStates.insertIfAbsent(canonicalState(scanner, visitedStates_[i]),
-                                                      end);
+        memo.closedStrikethroughStates.insertIfAbsent(visitedStates_[i], end);
 }
 
 void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
@@ -228,10 +226,9 @@ void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& el
     while (!pending.empty()) {
         Element* element = pending.back();
         pending.pop_back();
-        if (const auto found = memo.deferredStrikethroughs.find(element);
-            found != memo.deferredStrikethroughs.end()) {
-            const ParseMemo::DeferredContent content = found->second;
-            memo.deferredStrikethroughs.erase(found);
+        if (const ParseMemo::DeferredContent* found = memo.deferredStrikethroughs.find(element)) {
+            const ParseMemo::DeferredContent content = *found;
+            memo.deferredStrikethroughs.erase(element);
             depth_ = content.depth;
             setFlags(content.flags);
             scanner.moveTo(content.rangeIndex, content.location);
@@ -291,14 +288,12 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
         }
 
         if (remembersStates) {
-            const VisitedState state = visitedState(scanner, test);
+            const ParseMemo::SpanState state = loopState(scanner, test);
             ParseMemo& memo = scanner.memo();
-            if (!memo.failedSpanStates.empty() &&
-                memo.failedSpanStates.contains(canonicalState(scanner, state)))
+            if (!memo.failedSpanStates.empty() && memo.failedSpanStates.contains(state))
                 return fail();
             if (deferred && !memo.closedStrikethroughStates.empty()) {
-                const ParseMemo::SpanEnd* closed =
-                    memo.closedStrikethroughStates.find(canonicalState(scanner, state));
+                const ParseMemo::SpanEnd* closed = memo.closedStrikethroughStates.find(state);
                 if (closed) {
                     const ParseMemo::SpanEnd end = *closed;
                     rememberClosedStates(scanner, firstVisited, end);
@@ -331,8 +326,9 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
                 result.append(makeTextRun(scanner.startLocation(), probeLocation));
             scanner.commitTransaction(true);
             if (test.kind == Test::StrikethroughCloser)
-                rememberClosedStates(scanner, firstVisited,
-                                     {scanner.rangeIndex(), scanner.location(), flags()});
+                rememberClosedStates(
+                    scanner, firstVisited,
+                    {scanner.location(), std::uint32_t(scanner.rangeIndex()), flags()});
             visitedStates_.resize(firstVisited);
             --depth_;
             return result;
@@ -549,14 +545,15 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
     if (depth_ >= MaxSpanNesting) return nullptr;
     const Test test{Test::StrikethroughCloser, u'~'};
     if (!closerMayFollow(scanner, test)) return nullptr;
-    const ParseMemo::DeferredContent content{scanner.rangeIndex(), scanner.location(), flags(),
-                                             depth_};
+    const ParseMemo::DeferredContent content{scanner.location(),
+                                             std::uint32_t(scanner.rangeIndex()),
+                                             std::uint16_t(flags()), std::uint16_t(depth_)};
 
     // What follows the opener depends only on this place, the flags and the
     // depth, so an answer found before is given again. Its element can be
     // handed out again: the attempt that held it before was dropped, as kept
     // elements lie wholly before the scan position.
-    const ParseMemo::SpanState key{start, NotFound, flags(), depth_};
+    const auto key = ParseMemo::SpanState::make(start, NotFound, flags(), depth_);
     auto& known = scanner.memo().strikethroughs;
     if (const ParseMemo::SpanOutcome* entry = known.find(key)) {
         const ParseMemo::SpanOutcome& outcome = *entry;
@@ -572,11 +569,11 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
         element =
             makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
         if (deferred)
-            scanner.memo().deferredStrikethroughs[element] = content;
+            scanner.memo().deferredStrikethroughs.assign(element, content);
         else
             element->setChildren(*children);
     }
-    known.assign(key, {element, scanner.rangeIndex(), scanner.location(), flags()});
+    known.assign(key, {element, scanner.location(), std::uint32_t(scanner.rangeIndex()), flags()});
     return element;
 }
 

@@ -59,16 +59,7 @@ private:
     bool testPasses(Scanner& scanner, const Test& test) const;
     // Whether the closing test can pass anywhere after the scan position.
     bool closerMayFollow(Scanner& scanner, const Test& test) const;
-    // A loop's state at a step, before it is known whether the loop fails.
-    struct VisitedState {
-        std::uint64_t location;
-        std::uint64_t runStart;
-        std::uint64_t lineStart;
-        std::uint32_t test;
-        std::uint32_t depth;
-    };
-    VisitedState visitedState(Scanner& scanner, const Test& test) const;
-    ParseMemo::SpanState canonicalState(Scanner& scanner, const VisitedState& state) const;
+    ParseMemo::SpanState loopState(Scanner& scanner, const Test& test);
     void buildLocalRunStarts(Scanner& scanner);
     void rememberFailedStates(Scanner& scanner, std::size_t firstVisited);
     void rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
@@ -119,8 +110,8 @@ private:
     bool parseLinks_ = true;
     bool parseImages_ = true;
     std::size_t referenceCount_ = 0;
-    std::uint32_t depth_ = 0;                  // nested span loops
-    std::vector<VisitedState> visitedStates_;  // states of the loops running
+    std::uint32_t depth_ = 0;                          // nested span loops
+    std::vector<ParseMemo::SpanState> visitedStates_;  // states of the loops running
     std::vector<Range> linkTextPieces_;
 };
 

@@ -72,8 +72,9 @@ TEST(HTMLParserTest, StrictBlocksNestAsDeepAsTheText) {
         closing += "</div>";
     }
     const std::string block = opening + "\n\nx\n\n" + closing;
-    EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(block + "\n\nafter"), ChatExtensions),
-              block + "<p>after</p>\n");
+    EXPECT_EQ(
+        Markdown::HTMLStringWithMarkdown(std::string_view(block + "\n\nafter"), ChatExtensions),
+        block + "<p>after</p>\n");
     // One closing tag short: no strict block, the lenient one stops at the empty line.
     const std::string unbalanced = opening + "\n\nx\n\n" + closing.substr(6);
     EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::string_view(unbalanced), ExtensionNone)
