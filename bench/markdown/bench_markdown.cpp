@@ -1,8 +1,11 @@
 // Throughput and worst-case growth of our Markdown engine next to cmark-gfm and md4c,
 // all measured in the same run on the same input.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +25,11 @@ constexpr int kThroughputRounds = 5;
 constexpr std::size_t kAnswerBytes = 32 * 1024;
 constexpr std::size_t kStreamedPieces = 256;
 constexpr std::size_t kSlowBytes = 100'000;
+constexpr std::size_t kLargeSlowBytes = 1'000'000;
+constexpr double kQuickSeconds = 0.1;
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // the most glibc accepts
 constexpr double kSlowTimeoutSeconds = 10;
+constexpr double kLongCallSeconds = 0.5;
 constexpr double kGrowthLimit = 15;
 
 std::vector<std::unique_ptr<Engine>> enginesUnderTest() {
@@ -84,10 +91,16 @@ double timeStreamedAnswer(Engine& engine, const std::string& answer) {
 }
 
 // Seconds for one conversion by our engine of each of `inputs`, measured in turns in a child
-// process.
-IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs) {
+// process that is given `timeoutSeconds`.
+IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs, int rounds,
+                              double timeoutSeconds) {
     return runIsolated(
         [&] {
+            // The allocator keeps what the engine frees, so every timed call runs on memory
+            // already mapped. By default it keeps the memory of a conversion at n and hands that
+            // of one at 10n back to the kernel, so that only 10n paid page faults on every call.
+            mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
             std::vector<std::unique_ptr<Engine>> engines;
             std::vector<std::function<void()>> works;
             for (const std::string& input : inputs) {
@@ -95,19 +108,19 @@ IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs) {
                 engines.back()->prepare(input);
                 works.push_back([engine = engines.back().get()] { engine->convert(); });
             }
-            return secondsPerCallInTurns(works, 0.02, 5);
+            return secondsPerCallInTurns(works, 0.02, rounds);
         },
-        inputs.size(), kSlowTimeoutSeconds);
+        inputs.size(), timeoutSeconds);
 }
 
-std::string describe(IsolatedResult::Outcome outcome, double seconds) {
+std::string describe(IsolatedResult::Outcome outcome, double seconds, double timeoutSeconds) {
     char text[32];
     switch (outcome) {
         case IsolatedResult::Outcome::Finished:
             std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
             return text;
         case IsolatedResult::Outcome::TimedOut:
-            std::snprintf(text, sizeof text, "> %.0f s", kSlowTimeoutSeconds);
+            std::snprintf(text, sizeof text, "> %.0f s", timeoutSeconds);
             return text;
         case IsolatedResult::Outcome::Crashed:
             return "FAILED";
@@ -154,50 +167,93 @@ void printAnswerCost(const std::vector<std::string>& corpus) {
     }
 }
 
+std::string formatted(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// One line of the slow-input table.
+struct SlowRow {
+    std::size_t n = kSlowBytes;
+    std::string atN = "-";
+    std::string atTenN = "-";
+    std::string ratio = "-";
+    std::string memory = "-";
+    bool exceeds = true;
+};
+
+SlowRow measureSlowInput(const SlowInput& pattern) {
+    using Outcome = IsolatedResult::Outcome;
+    SlowRow row;
+    // One call at the small size alone first: it leaves a time even when 10n never finishes,
+    // and it picks n. Our engine keeps about 80 bytes per input byte, so below 1 MB its
+    // memory still fits this machine's caches, and a linear pattern seems to grow faster
+    // from n to 10n than it does; patterns quick enough are measured from 1 MB.
+    const IsolatedResult probe = timeSlowInputs({pattern.make(kSlowBytes)}, 0, kSlowTimeoutSeconds);
+    if (probe.outcome != Outcome::Finished) {
+        row.atN = describe(probe.outcome, 0, kSlowTimeoutSeconds);
+        return row;
+    }
+    double atNSeconds = probe.values[0];
+    if (atNSeconds < kQuickSeconds) {
+        const IsolatedResult large =
+            timeSlowInputs({pattern.make(kLargeSlowBytes)}, 0, kSlowTimeoutSeconds);
+        if (large.outcome == Outcome::Finished) {
+            row.n = kLargeSlowBytes;
+            atNSeconds = large.values[0];
+        }
+    }
+    // A pattern within the budget finishes 10n within about 15 times its time at n however
+    // slow n is; one that does not is stopped there. Long calls are timed in fewer rounds:
+    // the machine's noise is small next to them.
+    const int rounds = atNSeconds > kLongCallSeconds ? 1 : 5;
+    const double timeout = kSlowTimeoutSeconds + (rounds + 1) * (1 + 2 * kGrowthLimit) * atNSeconds;
+    const IsolatedResult both =
+        timeSlowInputs({pattern.make(row.n), pattern.make(10 * row.n)}, rounds, timeout);
+    row.memory = formatted("%.0f MB", both.peakMegabytes);
+    if (both.outcome != Outcome::Finished) {
+        row.atN = describe(Outcome::Finished, atNSeconds, timeout);
+        row.atTenN = describe(both.outcome, 0, timeout);
+        return row;
+    }
+    const double growth = both.values[1] / both.values[0];
+    row.atN = describe(Outcome::Finished, both.values[0], timeout);
+    row.atTenN = describe(Outcome::Finished, both.values[1], timeout);
+    row.ratio = formatted("%.1f", growth);
+    row.exceeds = growth > kGrowthLimit;
+    return row;
+}
+
 void printSlowInputs() {
     std::printf(
-        "\nslow inputs, ours (UTF-8 entry, chat extensions); n = %zu bytes; "
-        "marked where 10n takes more than %.0f times n:\n",
-        kSlowBytes, kGrowthLimit);
-    std::printf("%-11s %-24s %12s %12s %9s\n", "", "pattern", "time at n", "at 10n", "ratio");
-    using Outcome = IsolatedResult::Outcome;
+        "\nslow inputs, ours (UTF-8 entry, chat extensions); n = 1 MB, or 100 KB where 100 KB "
+        "takes over %.0f ms; marked where 10n takes more than %.0f times n; memory: peak of n "
+        "and 10n together:\n",
+        kQuickSeconds * 1e3, kGrowthLimit);
+    std::printf("%-11s %-24s %8s %12s %12s %9s %11s\n", "", "pattern", "n", "time at n", "at 10n",
+                "ratio", "memory");
     for (const SlowInput& pattern : slowInputs()) {
-        const std::string small = pattern.make(kSlowBytes);
-        const std::string large = pattern.make(10 * kSlowBytes);
-        // n alone first, so that a size 10n which never finishes still leaves a time for n.
-        const IsolatedResult alone = timeSlowInputs({small});
-        std::string atN =
-            describe(alone.outcome, alone.outcome == Outcome::Finished ? alone.values[0] : 0);
-        std::string atTenN = "-";
-        std::string ratio = "-";
-        bool exceeds = true;
-        if (alone.outcome == Outcome::Finished) {
-            const IsolatedResult both = timeSlowInputs({small, large});
-            if (both.outcome == Outcome::Finished) {
-                const double growth = both.values[1] / both.values[0];
-                atN = describe(Outcome::Finished, both.values[0]);
-                atTenN = describe(Outcome::Finished, both.values[1]);
-                char text[32];
-                std::snprintf(text, sizeof text, "%.1f", growth);
-                ratio = text;
-                exceeds = growth > kGrowthLimit;
-            } else {
-                atTenN = describe(both.outcome, 0);
-            }
-        }
-        std::printf("slow        %-24s %12s %12s %9s%s\n", pattern.name.c_str(), atN.c_str(),
-                    atTenN.c_str(), ratio.c_str(), exceeds ? "   <<< EXCEEDS 15" : "");
+        const SlowRow row = measureSlowInput(pattern);
+        std::printf("slow        %-24s %8s %12s %12s %9s %11s%s\n", pattern.name.c_str(),
+                    row.n == kLargeSlowBytes ? "1 MB" : "100 KB", row.atN.c_str(),
+                    row.atTenN.c_str(), row.ratio.c_str(), row.memory.c_str(),
+                    row.exceeds ? "   <<< EXCEEDS 15" : "");
     }
 }
 
 }  // namespace
 }  // namespace quippa::bench
 
-int main() {
+// With --slow, only the slow inputs are measured (they take a few minutes alone).
+int main(int argc, char** argv) {
     using namespace quippa::bench;
-    const std::vector<std::string> corpus = loadCorpus(QUIPPA_CORPUS_DIR);
-    printThroughput(corpus);
-    printAnswerCost(corpus);
+    const bool slowOnly = argc > 1 && std::string_view(argv[1]) == "--slow";
+    if (!slowOnly) {
+        const std::vector<std::string> corpus = loadCorpus(QUIPPA_CORPUS_DIR);
+        printThroughput(corpus);
+        printAnswerCost(corpus);
+    }
     printSlowInputs();
     return 0;
 }

@@ -11,7 +11,7 @@
 namespace quippa::bench {
 namespace {
 
-constexpr rlim_t kChildMemoryBytes = rlim_t{4} << 30;
+constexpr rlim_t kChildMemoryBytes = rlim_t{8} << 30;
 
 }  // namespace
 
@@ -56,7 +56,9 @@ IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, 
     }
     close(channel[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
     return result;
 }
 

@@ -9,10 +9,11 @@ struct IsolatedResult {
     enum class Outcome { Finished, TimedOut, Crashed };
     Outcome outcome = Outcome::Crashed;
     std::vector<double> values;
+    double peakMegabytes = 0;  // the child's largest resident size
 };
 
 // Runs `measure` in a child process and returns the `count` numbers it produced. A child
-// that does not finish within `timeoutSeconds` is killed; one that needs more than 4 GiB of
+// that does not finish within `timeoutSeconds` is killed; one that needs more than 8 GiB of
 // address space fails. Keeps a pathological input from
 // hanging or ending the whole benchmark run.
 IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, std::size_t count,
