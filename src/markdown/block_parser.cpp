@@ -3,7 +3,9 @@
 #include <unicode/ustring.h>
 
 #include <deque>
-#include <unordered_map>
+#include <functional>
+
+#include "flat_state_table.h"
 
 namespace quippa::markdown {
 
@@ -364,9 +366,29 @@ Element* BlockParser::parseParagraph(Scanner& scanner) {
     return paragraph;
 }
 
+namespace {
+
+// A lower-cased label with its hash, as a key of the definitions table.
+struct Label {
+    std::size_t hash = 0;  // never 0 for a label: 0 marks an empty slot
+    std::u16string_view text;
+
+    static Label of(std::u16string_view text) {
+        return {std::hash<std::u16string_view>{}(text) | 1, text};
+    }
+    bool operator==(const Label& other) const { return hash == other.hash && text == other.text; }
+};
+struct LabelHash {
+    std::size_t operator()(const Label& label) const { return label.hash; }
+};
+
+}  // namespace
+
 void BlockParser::updateLinksFromDefinitions(Document& document) {
     std::vector<Element*> references;
-    std::unordered_map<std::u16string, Element*> definitions;
+    // A flat table: documents with many definitions look each label up once, and
+    // a node-based map would miss the cache on every one.
+    FlatStateTable<Label, Element*, LabelHash> definitions;
     std::deque<Element*> queue(document.elements().begin(), document.elements().end());
     while (!queue.empty()) {
         Element* element = queue.front();
@@ -377,18 +399,20 @@ void BlockParser::updateLinksFromDefinitions(Document& document) {
             !element->href())
             references.push_back(element);
         else if (type == ElementType::Definition && element->identifier())
-            definitions[lowerCase(*element->identifier())] = element;
+            definitions.assign(Label::of(document.arena().copy(lowerCase(*element->identifier()))),
+                               element);
     }
     for (Element* reference : references) {
-        const auto found = definitions.find(lowerCase(*reference->identifier()));
-        if (found == definitions.end()) {
+        const std::u16string label = lowerCase(*reference->identifier());
+        Element* const* found = definitions.find(Label::of(label));
+        if (!found) {
             reference->setType(ElementType::None);
             reference->removeAllChildren();
             reference->setHref(std::nullopt);
             reference->setTitle(std::nullopt);
         } else {
-            reference->setHref(found->second->href());
-            reference->setTitle(found->second->title());
+            reference->setHref((*found)->href());
+            reference->setTitle((*found)->title());
         }
     }
 }

@@ -1,6 +1,7 @@
 // Links, images and automatic links.
 #include <gtest/gtest.h>
 
+#include "markdown.h"
 #include "tree_helpers.h"
 
 namespace quippa::markdown {
@@ -75,6 +76,14 @@ TEST(LinkTest, ReferenceLinks) {
     }
     EXPECT_EQ(treeOf(u"[a]  [b]\n\n[b]: /b"), "p(\"[a]  [b]\") def");
     EXPECT_EQ(treeOf(u"[a]\n\n[a]: /a"), "p(\"[a]\") def");
+}
+
+TEST(LinkTest, LabelsMatchIgnoringCaseAndTheLastDefinitionWins) {
+    const std::string html = Markdown::HTMLStringWithMarkdown(
+        std::string_view("[x][ÄB] [y][ab] [z][missing]\n\n[äb]: /first\n[äB]: /second\n"
+                         "[AB]: /ascii\n"),
+        ExtensionNone);
+    EXPECT_EQ(html, "<p><a href=\"/second\">x</a> <a href=\"/ascii\">y</a> [z][missing]</p>\n");
 }
 
 TEST(LinkTest, Images) {
