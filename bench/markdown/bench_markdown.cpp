@@ -27,7 +27,6 @@ constexpr std::size_t kStreamedPieces = 256;
 constexpr std::size_t kSlowBytes = 100'000;
 constexpr std::size_t kLargeSlowBytes = 1'000'000;
 constexpr double kQuickSeconds = 0.1;
-constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // the most glibc accepts
 constexpr double kSlowTimeoutSeconds = 10;
 constexpr double kLongCallSeconds = 0.5;
 constexpr double kGrowthLimit = 15;
@@ -98,8 +97,9 @@ IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs, int rounds
         [&] {
             // The allocator keeps what the engine frees, so every timed call runs on memory
             // already mapped. By default it keeps the memory of a conversion at n and hands that
-            // of one at 10n back to the kernel, so that only 10n paid page faults on every call.
-            mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+            // of one at 10n (and every block over 32 MB) back to the kernel, so that only 10n
+            // paid page faults on every call.
+            mallopt(M_MMAP_MAX, 0);
             mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
             std::vector<std::unique_ptr<Engine>> engines;
             std::vector<std::function<void()>> works;
@@ -207,7 +207,7 @@ SlowRow measureSlowInput(const SlowInput& pattern) {
     // A pattern within the budget finishes 10n within about 15 times its time at n however
     // slow n is; one that does not is stopped there. Long calls are timed in fewer rounds:
     // the machine's noise is small next to them.
-    const int rounds = atNSeconds > kLongCallSeconds ? 1 : 5;
+    const int rounds = atNSeconds > kLongCallSeconds ? 2 : 5;
     const double timeout = kSlowTimeoutSeconds + (rounds + 1) * (1 + 2 * kGrowthLimit) * atNSeconds;
     const IsolatedResult both =
         timeSlowInputs({pattern.make(row.n), pattern.make(10 * row.n)}, rounds, timeout);
