@@ -113,15 +113,18 @@ IsolatedResult timeSlowInputs(const std::vector<std::string>& inputs, int rounds
         inputs.size(), timeoutSeconds);
 }
 
-std::string describe(IsolatedResult::Outcome outcome, double seconds, double timeoutSeconds) {
+std::string formatted(const char* format, double value) {
     char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string describe(IsolatedResult::Outcome outcome, double seconds, double timeoutSeconds) {
     switch (outcome) {
         case IsolatedResult::Outcome::Finished:
-            std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-            return text;
+            return formatted("%.3f ms", seconds * 1e3);
         case IsolatedResult::Outcome::TimedOut:
-            std::snprintf(text, sizeof text, "> %.0f s", timeoutSeconds);
-            return text;
+            return formatted("> %.0f s", timeoutSeconds);
         case IsolatedResult::Outcome::Crashed:
             return "FAILED";
     }
@@ -165,12 +168,6 @@ void printAnswerCost(const std::vector<std::string>& corpus) {
         const double seconds = timeStreamedAnswer(*engine, answer);
         std::printf("streamed    %-22s %9.2f ms\n", engine->name().c_str(), seconds * 1e3);
     }
-}
-
-std::string formatted(const char* format, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // One line of the slow-input table.

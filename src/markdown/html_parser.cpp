@@ -66,7 +66,7 @@ bool skipToLessThan(Scanner& scanner) {
 
 // A strict block whose content is being read.
 struct OpenBlock {
-    std::size_t tag;
+    std::vector<HTMLOutcome>* readings;  // of contents of blocks with its tag
     std::u16string_view name;
     std::size_t startRangeIndex;
     std::uint64_t start;      // its "<"
@@ -83,32 +83,31 @@ bool attempt(Scanner& scanner, Attempt&& body) {
     return found;
 }
 
-}  // namespace
-
-Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
-    const std::uint64_t start = scanner.location();
-    bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner); });
-    if (!found) found = parseLenientBlockTag(scanner);
+// The HTML element for what a reading from `start` covered, or null when it failed.
+Element* htmlElement(bool found, std::uint64_t start, Scanner& scanner, Document& document) {
     if (!found) return nullptr;
     Element* element = document.makeElement(ElementType::HTML);
     element->setRange(makeRangeBetween(start, scanner.location()));
     return element;
 }
 
+}  // namespace
+
+Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
+    const std::uint64_t start = scanner.location();
+    const bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner); }) ||
+                       parseLenientBlockTag(scanner);
+    return htmlElement(found, start, scanner, document);
+}
+
 Element* HTMLParser::parseCommentWithScanner(Scanner& scanner, Document& document) {
     const std::uint64_t start = scanner.location();
-    if (!parseComment(scanner)) return nullptr;
-    Element* element = document.makeElement(ElementType::HTML);
-    element->setRange(makeRangeBetween(start, scanner.location()));
-    return element;
+    return htmlElement(parseComment(scanner), start, scanner, document);
 }
 
 Element* HTMLParser::parseInlineTagWithScanner(Scanner& scanner, Document& document) {
     const std::uint64_t start = scanner.location();
-    if (!parseInlineTag(scanner)) return nullptr;
-    Element* element = document.makeElement(ElementType::HTML);
-    element->setRange(makeRangeBetween(start, scanner.location()));
-    return element;
+    return htmlElement(parseInlineTag(scanner), start, scanner, document);
 }
 
 // A strict block runs from its opening tag to the matching closing tag; inside
@@ -135,8 +134,11 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
             return Start::Skipped;
         }
         if (known.state == HTMLOutcome::Failed) return Start::Failed;
-        OpenBlock block{0, {}, scanner.rangeIndex(), scanner.location(), number, passed.size()};
-        if (parseOpeningBlockTag(scanner, block.tag, block.name)) {
+        OpenBlock block{nullptr, {},           scanner.rangeIndex(), scanner.location(),
+                        number,  passed.size()};
+        std::size_t tag = 0;
+        if (parseOpeningBlockTag(scanner, tag, block.name)) {
+            block.readings = &contentTable(scanner, tag);
             open.push_back(block);
             return Start::Opened;
         }
@@ -150,11 +152,11 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
     for (;;) {
         // Reads on in the innermost block, from its next "<".
         OpenBlock& block = open.back();
-        std::vector<HTMLOutcome>& content = contentTable(scanner, block.tag);
         HTMLOutcome::State state = HTMLOutcome::Failed;
         if (skipToLessThan(scanner)) {
             const std::uint32_t number = lessThanNumber(scanner);
-            if (const HTMLOutcome known = content[number]; known.state != HTMLOutcome::Unknown) {
+            if (const HTMLOutcome known = (*block.readings)[number];
+                known.state != HTMLOutcome::Unknown) {
                 if (known.state == HTMLOutcome::Found) scanner.moveTo(known.rangeIndex, known.end);
                 state = known.state;
             } else {
@@ -174,9 +176,8 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
             open.pop_back();
             const HTMLOutcome outcome{state, std::uint32_t(scanner.rangeIndex()),
                                       scanner.location()};
-            std::vector<HTMLOutcome>& readings = contentTable(scanner, ended.tag);
             for (std::size_t i = ended.firstPassed; i < passed.size(); ++i)
-                readings[passed[i]] = outcome;
+                (*ended.readings)[passed[i]] = outcome;
             passed.resize(ended.firstPassed);
             memo.strictBlocks[ended.number] = outcome;
             if (open.empty()) return state == HTMLOutcome::Found;

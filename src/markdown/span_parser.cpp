@@ -15,6 +15,20 @@ constexpr std::u16string_view EscapedGreaterThan = u"&gt;";
 // opened, so that no input can exhaust the stack.
 constexpr std::uint32_t MaxSpanNesting = 32;
 
+// The delimiter of a closing test in two bits, for remembered states.
+std::uint32_t delimiterCode(char16_t delimiter) {
+    switch (delimiter) {
+        case u'~':
+            return 1;
+        case u'*':
+            return 2;
+        case u'_':
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 std::size_t closerIndex(char16_t delimiter, int remaining) {
     if (delimiter == u'~') return 0;
     return (delimiter == u'*' ? 1 : 4) + static_cast<std::size_t>(remaining - 1);
@@ -164,11 +178,7 @@ ParseMemo::SpanState SpanParser::loopState(Scanner& scanner, const Test& test) {
     std::uint32_t code = test.kind;
     code |= std::uint32_t(test.remaining ? *test.remaining : 0) << 2;
     code |= flags() << 4;
-    code |= std::uint32_t(test.delimiter == u'~'   ? 1
-                          : test.delimiter == u'*' ? 2
-                          : test.delimiter == u'_' ? 3
-                                                   : 0)
-            << 8;
+    code |= delimiterCode(test.delimiter) << 8;
     const std::uint64_t location = scanner.location();
     std::uint64_t lookbackLimit = NotFound;
     const std::u16string_view text = scanner.string();
