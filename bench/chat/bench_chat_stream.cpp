@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "streamed_answer.h"
+#include "chat/streamed_answer.h"
 
 using namespace quippa;
 using Clock = std::chrono::steady_clock;

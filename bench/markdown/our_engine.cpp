@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine.h"
-#include "markdown.h"
+#include "markdown/markdown.h"
 
 namespace quippa::bench {
 namespace {

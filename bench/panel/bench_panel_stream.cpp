@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "chat_client.h"
-#include "chat_controller.h"
-#include "chat_panel.h"
-#include "fake_chat_server.h"
-#include "response_view.h"
-#include "settings.h"
+#include "chat/chat_client.h"
+#include "core/settings.h"
+#include "gui/chat_controller.h"
+#include "gui/chat_panel.h"
+#include "gui/response_view.h"
+#include "support/fake_chat_server.h"
 
 using namespace quippa;
 
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     server.setReply({200, "text/event-stream", body});
     qputenv("OPENAI_BASE_URL", server.baseURL().toUtf8());
 
-    ChatGPT chat;
-    ChatGPTPanel* panel = chat.chatGPTPanel();
+    ChatController chat;
+    ChatPanel* panel = chat.chatGPTPanel();
     panel->show();
     // Let the empty page load before the stream starts.
     QElapsedTimer warmUp;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "markdown.h"
+#include "markdown/markdown.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "alerts.h"
-#include "chat_client.h"
-#include "chat_controller.h"
-#include "color_scheme_portal.h"
-#include "desktop_services.h"
-#include "key_router.h"
-#include "key_store.h"
-#include "my_application.h"
-#include "selection_capture.h"
-#include "settings.h"
-#include "text_utilities.h"
-#include "welcome_panel.h"
+#include "chat/chat_client.h"
+#include "core/settings.h"
+#include "core/text_utilities.h"
+#include "gui/alerts.h"
+#include "gui/chat_controller.h"
+#include "gui/my_application.h"
+#include "gui/welcome_panel.h"
+#include "platform/color_scheme_portal.h"
+#include "platform/key_router.h"
+#include "platform/key_store.h"
+#include "platform/selection_capture.h"
+#include "platform/x11/desktop_services.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
 
@@ -53,13 +53,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     installKeyRouter();
     checkAccessibilityPermission();
 
-    ChatGPT& chat = ChatGPT::sharedInstance();
+    ChatController& chat = ChatController::sharedInstance();
     chat.client().setKeyStore(m_keyStore);
     chat.setDesktopServices(&m_desktopServices->selectionCapture(),
                             &m_desktopServices->pasteBack());
-    connect(&chat, &ChatGPT::preferencesRequested, this, &AppDelegate::showPreferences);
+    connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
-        if (!ChatGPT::sharedInstance().client().currentEndpoint().hasAcceptableKey()) showWelcome();
+        if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())
+            showWelcome();
     });
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -85,7 +86,7 @@ void AppDelegate::installKeyRouter() {
                                 [] { return QList<ShortcutRecord>{}; }, this);
     connect(m_keyRouter, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
     connect(m_keyRouter, &KeyRouter::captureSelection, this,
-            [] { ChatGPT::sharedInstance().copySelectionClicked(); });
+            [] { ChatController::sharedInstance().copySelectionClicked(); });
     m_keyRouter->attach(&m_desktopServices->globalShortcuts());
     connect(&MyApplication::instance(), &MyApplication::capturingChanged, m_keyRouter,
             &KeyRouter::setSuspended);
@@ -120,11 +121,11 @@ void AppDelegate::handleCommand(const QStringList& command) {
 }
 
 void AppDelegate::showChatGPTPanel() {
-    ChatGPT::sharedInstance().orderFrontChatGPTPanel();
+    ChatController::sharedInstance().orderFrontChatGPTPanel();
 }
 
 void AppDelegate::close() {
-    ChatGPT::sharedInstance().orderOutChatGPTPanel();
+    ChatController::sharedInstance().orderOutChatGPTPanel();
 }
 
 void AppDelegate::showPreferences() {

@@ -1,13 +1,13 @@
+#include <unistd.h>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QTextStream>
 #include <cstdio>
-#include <unistd.h>
 
 #include "app_delegate.h"
+#include "cli/headless_commands.h"
 #include "command_line.h"
-#include "headless_commands.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "single_instance.h"
 
 using namespace quippa;
@@ -25,7 +25,8 @@ bool hasDisplay() {
 void allowWebEngineAsRoot() {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        std::fputs("quippa: running as root, so the answer view runs without its sandbox\n", stderr);
+        std::fputs("quippa: running as root, so the answer view runs without its sandbox\n",
+                   stderr);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "api_endpoint.h"
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace quippa {
 

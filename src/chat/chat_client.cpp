@@ -5,10 +5,10 @@
 
 #include "chat_log.h"
 #include "chat_request_builder.h"
-#include "key_store.h"
+#include "core/settings.h"
+#include "core/text_utilities.h"
 #include "model_table.h"
-#include "settings.h"
-#include "text_utilities.h"
+#include "platform/key_store.h"
 
 namespace quippa {
 

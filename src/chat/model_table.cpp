@@ -1,6 +1,6 @@
 #include "model_table.h"
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace quippa {
 

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "chat_client.h"
+#include "chat/chat_client.h"
+#include "chat/model_table.h"
 #include "command_endpoint.h"
 #include "command_logging.h"
+#include "core/settings.h"
 #include "interrupt_watcher.h"
-#include "markdown.h"
-#include "model_table.h"
-#include "settings.h"
+#include "markdown/markdown.h"
 #include "utf8_output.h"
 
 namespace quippa {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "key_store.h"
+#include "platform/key_store.h"
 
 namespace quippa {
 

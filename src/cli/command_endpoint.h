@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "api_endpoint.h"
+#include "chat/api_endpoint.h"
 
 namespace quippa {
 

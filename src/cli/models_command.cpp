@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "chat/model_lister.h"
 #include "command_endpoint.h"
 #include "command_logging.h"
+#include "core/settings.h"
 #include "interrupt_watcher.h"
-#include "model_lister.h"
-#include "settings.h"
 
 namespace quippa {
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "library.h"
-#include "template_listing.h"
+#include "library/library.h"
+#include "library/template_listing.h"
 
 namespace quippa {
 
@@ -15,7 +15,7 @@ int runTemplatesCommand(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quippa"));
-    for (const QString& line : templateListing(Library().loadChatGptTemplateaArray()))
+    for (const QString& line : templateListing(Library().loadChatGptTemplateArray()))
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
     return 0;
 }

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/settings.h"
 #include "library_file.h"
 #include "library_folder.h"
 #include "library_log.h"
 #include "property_list_reader.h"
-#include "settings.h"
 
 namespace quippa {
 
@@ -101,7 +101,7 @@ bool Library::saveDictionaries(List list, QVariantList dictionaries) const {
     return LibraryFile(*path).save(dictionaries);
 }
 
-QList<TemplateRecord> Library::loadChatGptTemplateaArray() const {
+QList<TemplateRecord> Library::loadChatGptTemplateArray() const {
     if (const auto stored = loadDictionaries(List::Templates))
         return recordsOf<TemplateRecord>(*stored);
     return defaultTemplates();
@@ -115,7 +115,7 @@ QList<HistoryRecord> Library::loadChatGptArchiveArray() const {
     return recordsOf<HistoryRecord>(loadDictionaries(List::Pins).value_or(QVariantList()));
 }
 
-bool Library::saveTemplateaArray(const QList<TemplateRecord>& templates) const {
+bool Library::saveTemplateArray(const QList<TemplateRecord>& templates) const {
     return saveDictionaries(List::Templates, dictionariesOf(templates));
 }
 

@@ -32,14 +32,14 @@ public:
 
     // The stored templates; the factory list when the file is missing or
     // unreadable (an empty array stays empty).
-    QList<TemplateRecord> loadChatGptTemplateaArray() const;
+    QList<TemplateRecord> loadChatGptTemplateArray() const;
     // Newest first; empty when the file is missing or unreadable.
     QList<HistoryRecord> loadChatGptHistoryArray() const;
     QList<HistoryRecord> loadChatGptArchiveArray() const;
 
     // Keep the first N records (N from QuippaTemplateMax, QuippaHistoryMax,
     // QuippaPinsMax) and write the file atomically.
-    bool saveTemplateaArray(const QList<TemplateRecord>& templates) const;
+    bool saveTemplateArray(const QList<TemplateRecord>& templates) const;
     bool saveHistoryArray(const QList<HistoryRecord>& history) const;
     bool saveArchiveArray(const QList<HistoryRecord>& pins) const;
 

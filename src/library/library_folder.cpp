@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/settings.h"
 #include "library_log.h"
-#include "settings.h"
 
 namespace quippa {
 

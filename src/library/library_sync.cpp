@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/settings.h"
 #include "library.h"
 #include "library_file.h"
 #include "library_folder.h"
 #include "library_log.h"
-#include "settings.h"
 
 namespace quippa {
 

@@ -1,6 +1,6 @@
 #include "template_listing.h"
 
-#include "shortcut_display_string.h"
+#include "core/shortcut_display_string.h"
 
 namespace quippa {
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <Qt>
 
-#include "shortcut_record.h"
+#include "core/shortcut_record.h"
 
 namespace quippa {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <chrono>
 
-#include "chat_client.h"
+#include "chat/chat_client.h"
 
 namespace quippa::test {
 

@@ -1,4 +1,4 @@
-#include "chat_client.h"
+#include "chat/chat_client.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QJsonObject>
 
 #include "chat_client_probe.h"
-#include "fake_chat_server.h"
-#include "settings.h"
-#include "text_utilities.h"
+#include "core/settings.h"
+#include "core/text_utilities.h"
+#include "support/fake_chat_server.h"
 
 using namespace quippa;
 using namespace quippa::test;

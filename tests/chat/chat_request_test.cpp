@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include "api_endpoint.h"
-#include "chat_request_builder.h"
-#include "key_store.h"
-#include "model_table.h"
-#include "service_replies.h"
-#include "settings.h"
+#include "chat/api_endpoint.h"
+#include "chat/chat_request_builder.h"
+#include "chat/model_table.h"
+#include "chat/service_replies.h"
+#include "core/settings.h"
+#include "platform/key_store.h"
 
 using namespace quippa;
 

@@ -1,4 +1,4 @@
-#include "conversation_context.h"
+#include "chat/conversation_context.h"
 
 #include <gtest/gtest.h>
 

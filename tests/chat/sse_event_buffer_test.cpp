@@ -1,8 +1,8 @@
-#include "sse_event_buffer.h"
+#include "chat/sse_event_buffer.h"
 
 #include <gtest/gtest.h>
 
-#include "streamed_answer.h"
+#include "chat/streamed_answer.h"
 
 using namespace quippa;
 
@@ -83,9 +83,10 @@ TEST(StreamedAnswer, EveryCutGivesTheSameAnswer) {
 TEST(StreamedAnswer, StopsWhenTheReaderSaysSo) {
     StreamedAnswer answer;
     int calls = 0;
-    answer.append("data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n\n"
-                  "data: {\"choices\":[{\"delta\":{\"content\":\"b\"}}]}\n\n",
-                  [&](const StreamEvent&) { return ++calls < 1; });
+    answer.append(
+        "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n\n"
+        "data: {\"choices\":[{\"delta\":{\"content\":\"b\"}}]}\n\n",
+        [&](const StreamEvent&) { return ++calls < 1; });
     EXPECT_EQ(calls, 1);
 }
 

@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "fake_chat_server.h"
+#include "support/fake_chat_server.h"
 
 using namespace quippa::test;
 

@@ -1,9 +1,9 @@
-#include "history_list.h"
+#include "library/history_list.h"
 
 #include <QFileInfo>
 
-#include "library_test_folder.h"
-#include "settings.h"
+#include "core/settings.h"
+#include "support/library_test_folder.h"
 
 using namespace quippa;
 using quippa::test::LibraryTest;

@@ -1,12 +1,12 @@
-#include "library_sync.h"
+#include "library/library_sync.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "history_list.h"
-#include "library.h"
-#include "library_test_folder.h"
-#include "settings.h"
+#include "core/settings.h"
+#include "library/history_list.h"
+#include "library/library.h"
+#include "support/library_test_folder.h"
 
 using namespace quippa;
 using quippa::test::LibraryTest;
@@ -31,7 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(LibrarySyncTest, TurningSyncOnCopiesTheDeviceFilesAndTheLibraryStaysTheSame) {
-    Library().saveTemplateaArray(Library::defaultTemplates().mid(0, 2));
+    Library().saveTemplateArray(Library::defaultTemplates().mid(0, 2));
     appendHistory(QStringLiteral("asked"), QStringLiteral("answered"));
     writeFile(syncFile("ChatGptArchive.plist"), plistOf("pinned in the sync folder"));
 
@@ -43,7 +43,7 @@ TEST_F(LibrarySyncTest, TurningSyncOnCopiesTheDeviceFilesAndTheLibraryStaysTheSa
     EXPECT_EQ(readFile(syncFile("ChatGptArchive.plist")), plistOf("pinned in the sync folder"));
 
     const Library library;  // now reading from the sync folder
-    EXPECT_EQ(library.loadChatGptTemplateaArray(), Library::defaultTemplates().mid(0, 2));
+    EXPECT_EQ(library.loadChatGptTemplateArray(), Library::defaultTemplates().mid(0, 2));
     EXPECT_EQ(library.loadChatGptHistoryArray().value(0).prompt, "asked");
     EXPECT_EQ(library.loadChatGptArchiveArray().value(0).prompt, "pinned in the sync folder");
     EXPECT_TRUE(entries(QDir(syncRoot()).filePath(QStringLiteral("chatgpt")), QStringLiteral("."))
@@ -56,7 +56,7 @@ TEST_F(LibrarySyncTest, DecliningStoresTheSwitchWithoutCopying) {
     EXPECT_TRUE(Settings().boolForKey(keys::UseiCloud));
     EXPECT_FALSE(QFileInfo::exists(syncFile("ChatGptHistory.plist")));
     EXPECT_TRUE(Library().loadChatGptHistoryArray().isEmpty());
-    EXPECT_EQ(Library().loadChatGptTemplateaArray(), Library::defaultTemplates());
+    EXPECT_EQ(Library().loadChatGptTemplateArray(), Library::defaultTemplates());
 
     LibrarySync::applySwitch(false, false);
     EXPECT_FALSE(Settings().boolForKey(keys::UseiCloud));

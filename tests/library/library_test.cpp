@@ -1,4 +1,4 @@
-#include "library.h"
+#include "library/library.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,11 +7,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "library_file.h"
-#include "library_test_folder.h"
-#include "property_list_reader.h"
-#include "property_list_writer.h"
-#include "settings.h"
+#include "core/settings.h"
+#include "library/library_file.h"
+#include "library/property_list_reader.h"
+#include "library/property_list_writer.h"
+#include "support/library_test_folder.h"
 
 using namespace quippa;
 using quippa::test::LibraryTest;
@@ -41,7 +41,7 @@ QByteArray plist(const QByteArray& body) {
 
 TEST_F(LibraryTest, FirstUseShowsTheFactoryTemplatesAndEmptyListsWithoutWritingAnything) {
     const Library library;
-    EXPECT_EQ(library.loadChatGptTemplateaArray(), Library::defaultTemplates());
+    EXPECT_EQ(library.loadChatGptTemplateArray(), Library::defaultTemplates());
     EXPECT_TRUE(library.loadChatGptHistoryArray().isEmpty());
     EXPECT_TRUE(library.loadChatGptArchiveArray().isEmpty());
     EXPECT_TRUE(entries(deviceFolder()).isEmpty());
@@ -73,8 +73,8 @@ TEST_F(LibraryTest, SavedListsComeBackWithEveryKeyIncludingOnesWeDoNotKnow) {
     record.otherKeys.insert(QStringLiteral("AddedByAnotherVersion"),
                             QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
     const Library library;
-    ASSERT_TRUE(library.saveTemplateaArray({record}));
-    EXPECT_EQ(library.loadChatGptTemplateaArray(), QList<TemplateRecord>{record});
+    ASSERT_TRUE(library.saveTemplateArray({record}));
+    EXPECT_EQ(library.loadChatGptTemplateArray(), QList<TemplateRecord>{record});
 
     const auto stored = PropertyListReader::read(readFile(deviceFile("ChatGptTemplates.plist")));
     ASSERT_TRUE(stored);
@@ -90,11 +90,11 @@ TEST_F(LibraryTest, SavedListsComeBackWithEveryKeyIncludingOnesWeDoNotKnow) {
 
 TEST_F(LibraryTest, AnEmptyTemplateArrayStaysEmptyAndDeletingTheFileRestoresTheFactoryList) {
     const Library library;
-    ASSERT_TRUE(library.saveTemplateaArray({}));
-    EXPECT_TRUE(library.loadChatGptTemplateaArray().isEmpty());
+    ASSERT_TRUE(library.saveTemplateArray({}));
+    EXPECT_TRUE(library.loadChatGptTemplateArray().isEmpty());
     library.removeFile(Library::List::Templates);
     EXPECT_FALSE(QFileInfo::exists(deviceFile("ChatGptTemplates.plist")));
-    EXPECT_EQ(library.loadChatGptTemplateaArray(), Library::defaultTemplates());
+    EXPECT_EQ(library.loadChatGptTemplateArray(), Library::defaultTemplates());
     library.removeFile(Library::List::Templates);  // a missing file is no error
 }
 
@@ -111,17 +111,17 @@ TEST_F(LibraryTest, SavingKeepsOnlyTheFirstRecordsUpToEachListsBound) {
     // A list saved under a larger bound loads whole and shrinks at its next save.
     QList<TemplateRecord> templates;
     for (int i = 0; i < 4; ++i) templates << templateNamed(QString::number(i));
-    ASSERT_TRUE(library.saveTemplateaArray(templates));
+    ASSERT_TRUE(library.saveTemplateArray(templates));
     Settings().setInteger(keys::TemplateMax, 3);
-    EXPECT_EQ(library.loadChatGptTemplateaArray().size(), 4);
-    QList<TemplateRecord> withNew = library.loadChatGptTemplateaArray();
+    EXPECT_EQ(library.loadChatGptTemplateArray().size(), 4);
+    QList<TemplateRecord> withNew = library.loadChatGptTemplateArray();
     withNew << templateNamed(QStringLiteral("new"));
-    ASSERT_TRUE(library.saveTemplateaArray(withNew));
-    EXPECT_EQ(library.loadChatGptTemplateaArray(), templates.mid(0, 3));
+    ASSERT_TRUE(library.saveTemplateArray(withNew));
+    EXPECT_EQ(library.loadChatGptTemplateArray(), templates.mid(0, 3));
 
     Settings().setInteger(keys::TemplateMax, -5);
-    ASSERT_TRUE(library.saveTemplateaArray(templates));
-    EXPECT_TRUE(library.loadChatGptTemplateaArray().isEmpty());
+    ASSERT_TRUE(library.saveTemplateArray(templates));
+    EXPECT_TRUE(library.loadChatGptTemplateArray().isEmpty());
 }
 
 TEST_F(LibraryTest, MissingOrWronglyTypedKeysReadAsEmptyAndTheRestIsKept) {
@@ -133,7 +133,7 @@ TEST_F(LibraryTest, MissingOrWronglyTypedKeysReadAsEmptyAndTheRestIsKept) {
                     "<key>TemplateSubmitKey</key><true/>"
                     "<key>TemplateSliderKey</key><integer>3</integer>"
                     "</dict><string>not a record</string></array>"));
-    const QList<TemplateRecord> templates = Library().loadChatGptTemplateaArray();
+    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
     ASSERT_EQ(templates.size(), 1);
     EXPECT_EQ(templates[0].title, QString());
     EXPECT_EQ(templates[0].contents, "Body");
@@ -178,7 +178,7 @@ TEST_F(LibraryTest, BadFilesLoadAsTheFallbackAndAreKeptAsideBeforeTheFirstSave) 
 
         const Library library;
         EXPECT_TRUE(library.loadChatGptHistoryArray().isEmpty());
-        EXPECT_EQ(library.loadChatGptTemplateaArray(), Library::defaultTemplates());
+        EXPECT_EQ(library.loadChatGptTemplateArray(), Library::defaultTemplates());
         EXPECT_EQ(readFile(path), bad.bytes);  // loading never touches the file
 
         ASSERT_TRUE(library.saveHistoryArray(exchanges(1)));

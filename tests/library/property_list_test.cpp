@@ -5,8 +5,8 @@
 #include <QPoint>
 #include <cmath>
 
-#include "property_list_reader.h"
-#include "property_list_writer.h"
+#include "library/property_list_reader.h"
+#include "library/property_list_writer.h"
 
 using namespace quippa;
 

@@ -1,8 +1,8 @@
-#include "template_listing.h"
+#include "library/template_listing.h"
 
 #include <gtest/gtest.h>
 
-#include "shortcut_record.h"
+#include "core/shortcut_record.h"
 
 using namespace quippa;
 

@@ -1,10 +1,10 @@
-#include "element.h"
+#include "markdown/element.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "document.h"
+#include "markdown/document.h"
 
 namespace quippa::markdown {
 namespace {

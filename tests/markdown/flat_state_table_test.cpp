@@ -1,4 +1,4 @@
-#include "flat_state_table.h"
+#include "markdown/flat_state_table.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "markdown.h"
-#include "utf_conversion.h"
+#include "markdown/markdown.h"
+#include "markdown/utf_conversion.h"
 
 namespace quippa::markdown {
 namespace {

@@ -1,8 +1,8 @@
-#include "html_parser.h"
+#include "markdown/html_parser.h"
 
 #include <gtest/gtest.h>
 
-#include "markdown.h"
+#include "markdown/markdown.h"
 #include "tree_helpers.h"
 
 namespace quippa::markdown {

@@ -1,7 +1,7 @@
 // Links, images and automatic links.
 #include <gtest/gtest.h>
 
-#include "markdown.h"
+#include "markdown/markdown.h"
 #include "tree_helpers.h"
 
 namespace quippa::markdown {

@@ -1,5 +1,5 @@
 // The entry points and the generator's output texts.
-#include "markdown.h"
+#include "markdown/markdown.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "utf_conversion.h"
+#include "markdown/utf_conversion.h"
 
 namespace quippa::markdown {
 namespace {

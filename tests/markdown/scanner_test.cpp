@@ -1,4 +1,4 @@
-#include "scanner.h"
+#include "markdown/scanner.h"
 
 #include <gtest/gtest.h>
 

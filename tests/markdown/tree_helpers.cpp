@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "utf_conversion.h"
+#include "markdown/utf_conversion.h"
 
 namespace quippa::markdown::testing_support {
 

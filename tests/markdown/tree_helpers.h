@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "block_parser.h"
-#include "document.h"
+#include "markdown/block_parser.h"
+#include "markdown/document.h"
 
 namespace quippa::markdown::testing_support {
 

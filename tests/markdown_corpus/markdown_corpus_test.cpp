@@ -11,7 +11,7 @@
 
 #include "corpus_outline.h"
 #include "html_shape.h"
-#include "markdown.h"
+#include "markdown/markdown.h"
 
 namespace quippa::testing {
 namespace {

@@ -1,13 +1,13 @@
-#include "selection_capture.h"
+#include "platform/selection_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-#include "fake_clipboard.h"
-#include "fake_desktop.h"
-#include "front_application.h"
-#include "paste_back.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/front_application.h"
+#include "platform/paste_back.h"
 
 using namespace quippa;
 

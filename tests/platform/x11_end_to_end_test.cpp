@@ -17,20 +17,20 @@
 #include <QWidget>
 #include <optional>
 
-#include "desktop_services.h"
-#include "front_application.h"
-#include "isolated_home.h"
-#include "key_router.h"
-#include "my_application.h"
-#include "paste_back.h"
+#include "gui/my_application.h"
+#include "gui/prompt_insertion.h"
+#include "gui/shortcut_input.h"
+#include "platform/front_application.h"
+#include "platform/key_router.h"
+#include "platform/paste_back.h"
+#include "platform/selection_capture.h"
+#include "platform/x11/desktop_services.h"
+#include "platform/x11/system_clipboard.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_global_shortcuts.h"
 #include "private_x_server.h"
-#include "prompt_insertion.h"
-#include "selection_capture.h"
-#include "shortcut_input.h"
-#include "system_clipboard.h"
-#include "x11_connection.h"
-#include "x11_desktop.h"
-#include "x11_global_shortcuts.h"
+#include "support/isolated_home.h"
 
 // Xlib last: its macros clash with Qt headers.
 #include <X11/Xatom.h>

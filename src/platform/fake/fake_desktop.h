@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "desktop.h"
+#include "platform/desktop.h"
 
 namespace quippa {
 

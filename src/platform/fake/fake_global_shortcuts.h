@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global_shortcuts.h"
+#include "platform/global_shortcuts.h"
 
 namespace quippa {
 

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
-#include "front_application.h"
-#include "paste_back.h"
-#include "selection_capture.h"
+#include "platform/front_application.h"
+#include "platform/paste_back.h"
+#include "platform/selection_capture.h"
+#include "platform/unavailable_desktop.h"
+#include "platform/unavailable_global_shortcuts.h"
 #include "system_clipboard.h"
-#include "unavailable_desktop.h"
-#include "unavailable_global_shortcuts.h"
 #include "x11_connection.h"
 #include "x11_desktop.h"
 #include "x11_global_shortcuts.h"

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "desktop.h"
+#include "platform/desktop.h"
 
 namespace quippa {
 

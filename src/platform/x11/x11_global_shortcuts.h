@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "global_shortcuts.h"
+#include "platform/global_shortcuts.h"
 
 namespace quippa {
 

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+
+#include "core/appearance.h"
+#include "response_page.h"
+
+namespace quippa {
+
+class ChatClient;
+class ChatPanel;
+class HistoryMenu;
+class PasteBack;
+class SelectionCapture;
+struct HistoryRecord;
+class SoundPlayer;
+
+// The chat controller: owns the chat panel (made on first use) and the chat
+// client, and turns what the client reports into what the panel shows.
+class ChatController : public QObject {
+    Q_OBJECT
+public:
+    // What the Abort/Speech button offers, by the image it shows.
+    enum class AbortRole { Hidden, Abort, SpeechStart, SpeechStop };
+
+    explicit ChatController(QObject* parent = nullptr);
+    ~ChatController() override;
+
+    // The one controller of the running program.
+    static ChatController& sharedInstance();
+
+    ChatPanel* chatGPTPanel();
+    ChatClient& client() { return *m_client; }
+    // The services that reach the application the user came from.
+    void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
+
+    void orderFrontChatGPTPanel();
+    void orderOutChatGPTPanel();
+
+    void submitButtonClicked();
+    void startWaitIndicator();
+    void stopWaitIndicator();
+    // Without Option (Alt) the context and the answer go too; with it, only the prompt.
+    void clearPromptClicked(bool optionHeld);
+    void clearResult();
+    void titleBarClicked();
+    void modelDidChange();
+    void themeDidChange();
+    void fontDidChange();
+    void soundButtonClicked();
+    void helpButtonClicked();
+    void gearButtonClicked();
+    void abortSessionClicked();
+    // Puts the other application's selection into the prompt, in place of the
+    // selection placeholder when there is one.
+    void copySelectionClicked();
+    // Pastes the answer into the other application; Shift (or the setting)
+    // pastes plain text only.
+    void pasteToSelection();
+    static bool isShiftKeyPressed();
+    // Pins the prompt and the current answer.
+    void addArchiveButtonClicked();
+    // Brings an exchange from the history or the pins back into the panel.
+    void restoreExchange(const HistoryRecord& record);
+
+    void showAlert(const QString& text);
+    void showInfoAlert(const QString& text);
+
+    void redrawAssistantView();
+    void clearAssistantView();
+
+    // The page style now: the panel's appearance (or the desktop's) and the chat font.
+    PageStyle pageStyle() const;
+    AbortRole abortRole() const { return m_abortRole; }
+    const SoundPlayer& sounds() const { return *m_sounds; }
+    const QFont& gptFont() const { return m_gptFont; }
+
+Q_SIGNALS:
+    void preferencesRequested();
+
+private:
+    void loadUI();
+    void connectClient();
+    void onAnswerCleared();
+    void setAbortRole(AbortRole role);
+    void replacePromptText(const QString& text);
+    void drawHTML(const QString& page);
+    void attachLibraryMenus();
+
+    ChatClient* m_client = nullptr;
+    SoundPlayer* m_sounds = nullptr;
+    QPointer<ChatPanel> m_panel;
+    SelectionCapture* m_selectionCapture = nullptr;
+    PasteBack* m_pasteBack = nullptr;
+    HistoryMenu* m_historyMenu = nullptr;
+    HistoryMenu* m_archiveMenu = nullptr;
+    QFont m_gptFont;
+    Appearance m_panelAppearance = Appearance::None;
+    AbortRole m_abortRole = AbortRole::Hidden;
+    // A redraw asked for while the view was still drawing; done when it is free,
+    // so a fast stream converts the answer once per draw, not once per piece.
+    bool m_redrawPending = false;
+};
+
+}  // namespace quippa

@@ -1,0 +1,142 @@
+// Drives the real program in an X session as a user would: opens the panel
+// with a second start, types a prompt, sends it to a local chat-completions
+// server and copies the rendered answer back out of the panel.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "support/fake_chat_server.h"
+
+using namespace quippa;
+
+namespace {
+
+constexpr char Answer[] =
+    "# Shopping plan\n\n"
+    "- apples\n"
+    "- pears\n\n"
+    "```python\nprint(\"a < b\")\n```\n\n"
+    "| Item | Count |\n"
+    "|:-----|------:|\n"
+    "| apples | 3 |\n";
+
+struct Result {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs a command while the event loop (and so the local server) keeps going.
+Result run(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput()};
+}
+
+// Polls until the check succeeds or the time is up, keeping the event loop going.
+template <typename Check>
+bool eventually(Check check, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (check()) return true;
+        QTest::qWait(200);
+    }
+    return check();
+}
+
+}  // namespace
+
+TEST(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    test::FakeChatServer server;
+    QStringList pieces;
+    const QString answer = QString::fromUtf8(Answer);
+    for (qsizetype i = 0; i < answer.size(); i += 5) pieces << answer.mid(i, 5);
+    server.setReply({200, "text/event-stream", {test::streamOf(pieces)}});
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"config", "data", "run"}) QDir(home.path()).mkpath(folder);
+    QFile::setPermissions(home.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    environment.insert("OPENAI_BASE_URL", server.baseURL());
+    environment.remove("OPENAI_API_KEY");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+
+    QProcess quippa;
+    quippa.setProcessEnvironment(environment);
+    quippa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quippa.start(QUIPPA_EXECUTABLE, {});
+    ASSERT_TRUE(quippa.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        quippa.terminate();
+        if (!quippa.waitForFinished(5000)) quippa.kill();
+    });
+
+    // Once the first start listens, a second one brings its panel forward.
+    ASSERT_TRUE(eventually([&] {
+        return !QDir(home.filePath("run")).entryList({"quippa-*.socket"}, QDir::System).isEmpty();
+    })) << "the first start never listened for others";
+    ASSERT_TRUE(
+        eventually([&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; }));
+    QByteArray window;
+    ASSERT_TRUE(eventually([&] {
+        window = run("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"}).output.trimmed();
+        return !window.isEmpty();
+    })) << "the panel did not appear";
+    window = window.split('\n').first();
+
+    run("xdotool", {"windowfocus", "--sync", window});
+    run("xdotool", {"type", "--delay", "10", "Plan my shopping"});
+    run("xdotool", {"key", "ctrl+Return"});
+    ASSERT_TRUE(eventually([&] { return !server.requests().isEmpty(); })) << "nothing was sent";
+    EXPECT_TRUE(server.requests().first().body.contains("Plan my shopping"));
+
+    // Select the rendered page and copy it, as a user would, then read the clipboard's HTML.
+    const QByteArray geometry = run("xdotool", {"getwindowgeometry", window}).output;
+    const QRegularExpressionMatch size =
+        QRegularExpression("Geometry: (\\d+)x(\\d+)").match(QString::fromUtf8(geometry));
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    const QString x = QString::number(size.captured(1).toInt() / 2);
+    const QString y = QString::number(size.captured(2).toInt() * 2 / 3);
+    QString copied;
+    const bool rendered = eventually([&] {
+        run("xdotool", {"mousemove", "--window", window, x, y, "click", "1"});
+        run("xdotool", {"key", "ctrl+a", "ctrl+c"});
+        copied = QString::fromUtf8(
+            run("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"}).output);
+        return copied.contains("<table") && copied.contains("<pre");
+    });
+    ASSERT_TRUE(rendered) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("Shopping plan"));
+    EXPECT_TRUE(copied.contains("<h1"));
+    EXPECT_TRUE(copied.contains("<li"));
+    EXPECT_TRUE(copied.contains("a &lt; b"));
+    EXPECT_TRUE(copied.contains("<td"));
+}
