@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <mutex>
+#include <vector>
 
 #include "variant_conversion.h"
 
@@ -13,58 +14,54 @@ namespace quippa {
 
 namespace {
 
-struct Entry {
+struct Preference {
     const char* key;
     SettingType type;
+    QVariant defaultValue;
 };
 
-// The whole table of registered preferences and their types.
-constexpr Entry Table[] = {
-    {keys::APIKey, SettingType::String},
-    {keys::APIBaseURL, SettingType::String},
-    {keys::FontName, SettingType::String},
-    {keys::FontSize, SettingType::Float},
-    {keys::ModelIndex, SettingType::Integer},
-    {keys::TemplateMax, SettingType::Integer},
-    {keys::HistoryMax, SettingType::Integer},
-    {keys::PinsMax, SettingType::Integer},
-    {keys::Sound, SettingType::Boolean},
-    {keys::ResponseType, SettingType::Integer},
-    {keys::Startup, SettingType::Integer},
-    {keys::ThemeType, SettingType::Integer},
-    {keys::ShowDockIcon, SettingType::Boolean},
-    {keys::SpeechSpeed, SettingType::Double},
-    {keys::VoiceIdentifier, SettingType::String},
-    {keys::AutoUpdateCheck, SettingType::Boolean},
-    {keys::PanelOpenShortcut, SettingType::Shortcut},
-    {keys::PastePlainTextOnly, SettingType::Boolean},
-    {keys::UseiCloud, SettingType::Boolean},
-    {keys::SyncFolder, SettingType::String},
-};
+// Every registered preference: its key, the type it is read as and its default.
+const std::vector<Preference>& preferences() {
+    static const std::vector<Preference> table = {
+        {keys::APIKey, SettingType::String, QString()},
+        {keys::APIBaseURL, SettingType::String, QStringLiteral("https://api.openai.com/v1")},
+        // Replaced by the desktop's font when registerDefaults names one.
+        {keys::FontName, SettingType::String, QStringLiteral("Sans Serif")},
+        {keys::FontSize, SettingType::Float, 14.0f},
+        {keys::ModelIndex, SettingType::Integer, qint64(0)},
+        {keys::TemplateMax, SettingType::Integer, qint64(15)},
+        {keys::HistoryMax, SettingType::Integer, qint64(15)},
+        {keys::PinsMax, SettingType::Integer, qint64(15)},
+        {keys::SoundMuted, SettingType::Boolean, true},
+        {keys::ResponseType, SettingType::Integer, qint64(0)},
+        {keys::Startup, SettingType::Integer, qint64(0)},
+        {keys::ThemeType, SettingType::Integer, qint64(0)},
+        {keys::ShowDockIcon, SettingType::Boolean, true},
+        {keys::SpeechSpeed, SettingType::Double, 0.5},
+        {keys::VoiceIdentifier, SettingType::String, QString()},
+        {keys::AutoUpdateCheck, SettingType::Boolean, true},
+        {keys::PanelOpenShortcut, SettingType::Shortcut,
+         ShortcutRecord::defaultPanelShortcut().toMap()},
+        {keys::PastePlainTextOnly, SettingType::Boolean, false},
+        {keys::UseiCloud, SettingType::Boolean, false},
+        {keys::SyncFolder, SettingType::String, QString()},
+    };
+    return table;
+}
 
 QVariantMap buildDefaults(const QString& fontFamily) {
-    return {
-        {keys::APIKey, QString()},
-        {keys::APIBaseURL, QStringLiteral("https://api.openai.com/v1")},
-        {keys::FontName, fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : fontFamily},
-        {keys::FontSize, 14.0f},
-        {keys::ModelIndex, qint64(0)},
-        {keys::TemplateMax, qint64(15)},
-        {keys::HistoryMax, qint64(15)},
-        {keys::PinsMax, qint64(15)},
-        {keys::Sound, true},
-        {keys::ResponseType, qint64(0)},
-        {keys::Startup, qint64(0)},
-        {keys::ThemeType, qint64(0)},
-        {keys::ShowDockIcon, true},
-        {keys::SpeechSpeed, 0.5},
-        {keys::VoiceIdentifier, QString()},
-        {keys::AutoUpdateCheck, true},
-        {keys::PanelOpenShortcut, ShortcutRecord::defaultPanelShortcut().toMap()},
-        {keys::PastePlainTextOnly, false},
-        {keys::UseiCloud, false},
-        {keys::SyncFolder, QString()},
-    };
+    QVariantMap defaults;
+    for (const Preference& preference : preferences())
+        defaults.insert(QLatin1String(preference.key), preference.defaultValue);
+    if (!fontFamily.isEmpty()) defaults.insert(QLatin1String(keys::FontName), fontFamily);
+    return defaults;
+}
+
+std::optional<SettingType> typeOfKey(const QString& key) {
+    for (const Preference& preference : preferences()) {
+        if (key == QLatin1String(preference.key)) return preference.type;
+    }
+    return std::nullopt;
 }
 
 std::optional<QVariant> convert(const QVariant& value, SettingType type) {
@@ -111,13 +108,6 @@ const QVariantMap& Settings::registerDefaults(const QString& defaultFontFamily) 
 
 const QVariantMap& Settings::defaults() {
     return registerDefaults();
-}
-
-std::optional<SettingType> Settings::typeOfKey(const QString& key) {
-    for (const Entry& entry : Table) {
-        if (key == QLatin1String(entry.key)) return entry.type;
-    }
-    return std::nullopt;
 }
 
 Settings::Settings()

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "settings_keys.h"
 #include "shortcut_record.h"
@@ -24,7 +25,6 @@ public:
     // general font family; headless callers may pass nothing.
     static const QVariantMap& registerDefaults(const QString& defaultFontFamily = {});
     static const QVariantMap& defaults();
-    static std::optional<SettingType> typeOfKey(const QString& key);
 
     Settings();
 
@@ -41,7 +41,6 @@ public:
     void setObject(const QString& key, const QVariant& value);
     void setString(const QString& key, const QString& value) { setObject(key, value); }
     void setInteger(const QString& key, qint64 value) { setObject(key, value); }
-    void setFloat(const QString& key, float value) { setObject(key, value); }
     void setDouble(const QString& key, double value) { setObject(key, value); }
     void setBool(const QString& key, bool value) { setObject(key, value); }
     void setShortcut(const QString& key, const ShortcutRecord& value);

@@ -11,7 +11,10 @@ inline constexpr char ModelIndex[] = "QuippaModelIndex";
 inline constexpr char TemplateMax[] = "QuippaTemplateMax";
 inline constexpr char HistoryMax[] = "QuippaHistoryMax";
 inline constexpr char PinsMax[] = "QuippaPinsMax";
-inline constexpr char Sound[] = "QuippaSound";
+// True silences the chat panel's sounds: the panel's mute button writes it.
+inline constexpr char SoundMuted[] = "QuippaSound";
+// The former name of SoundMuted, for the callers not yet moved to it.
+inline constexpr const auto& Sound = SoundMuted;
 inline constexpr char ResponseType[] = "QuippaResponseType";
 inline constexpr char Startup[] = "quippaStartup";
 inline constexpr char ThemeType[] = "quippaThemeType";

@@ -39,7 +39,7 @@ TEST_F(SettingsTest, FreshInstallationSeesTheRegisteredDefaults) {
     EXPECT_EQ(settings.integerForKey(keys::TemplateMax), 15);
     EXPECT_EQ(settings.integerForKey(keys::HistoryMax), 15);
     EXPECT_EQ(settings.integerForKey(keys::PinsMax), 15);
-    EXPECT_TRUE(settings.boolForKey(keys::Sound));             // a fresh installation is silent
+    EXPECT_TRUE(settings.boolForKey(keys::SoundMuted));        // a fresh installation is silent
     EXPECT_EQ(settings.integerForKey(keys::ResponseType), 0);  // streamed
     EXPECT_EQ(settings.integerForKey(keys::ThemeType), 0);
     EXPECT_TRUE(settings.boolForKey(keys::ShowDockIcon));
@@ -68,24 +68,24 @@ TEST_F(SettingsTest, ValuesPersistAndRemovalRestoresTheDefault) {
         settings.setInteger(keys::ResponseType, 1);
         settings.setString(keys::APIKey, "sk-0123456789");
         settings.setDouble(keys::SpeechSpeed, 0.8);
-        settings.setBool(keys::Sound, false);
+        settings.setBool(keys::SoundMuted, false);
         settings.setShortcut(keys::PanelOpenShortcut, {"k", 0x180000, Qt::Key_K});
     }
     Settings settings;  // a new facade reads what the file holds
     EXPECT_EQ(settings.integerForKey(keys::ResponseType), 1);
     EXPECT_EQ(settings.stringForKey(keys::APIKey), "sk-0123456789");
     EXPECT_DOUBLE_EQ(settings.doubleForKey(keys::SpeechSpeed), 0.8);
-    EXPECT_FALSE(settings.boolForKey(keys::Sound));
+    EXPECT_FALSE(settings.boolForKey(keys::SoundMuted));
     EXPECT_EQ(settings.shortcutForKey(keys::PanelOpenShortcut),
               (ShortcutRecord{"k", 0x180000, Qt::Key_K}));
 
-    for (const char* key : {keys::ResponseType, keys::APIKey, keys::SpeechSpeed, keys::Sound,
+    for (const char* key : {keys::ResponseType, keys::APIKey, keys::SpeechSpeed, keys::SoundMuted,
                             keys::PanelOpenShortcut})
         settings.removeObjectForKey(key);
     EXPECT_EQ(settings.integerForKey(keys::ResponseType), 0);
     EXPECT_EQ(settings.stringForKey(keys::APIKey), QString());
     EXPECT_DOUBLE_EQ(settings.doubleForKey(keys::SpeechSpeed), 0.5);
-    EXPECT_TRUE(settings.boolForKey(keys::Sound));
+    EXPECT_TRUE(settings.boolForKey(keys::SoundMuted));
     EXPECT_EQ(settings.shortcutForKey(keys::PanelOpenShortcut),
               ShortcutRecord::defaultPanelShortcut());
     EXPECT_FALSE(settings.hasStoredValue(keys::PanelOpenShortcut));
@@ -116,7 +116,7 @@ TEST_F(SettingsTest, HandEditedValuesOfTheWrongTypeReadAsDefaults) {
         "keyCode=80\n");
     Settings settings;
     EXPECT_EQ(settings.integerForKey(keys::ModelIndex), 0);
-    EXPECT_TRUE(settings.boolForKey(keys::Sound));
+    EXPECT_TRUE(settings.boolForKey(keys::SoundMuted));
     EXPECT_DOUBLE_EQ(settings.doubleForKey(keys::SpeechSpeed), 0.5);
     EXPECT_FLOAT_EQ(settings.floatForKey(keys::FontSize), 14.0f);
     EXPECT_EQ(settings.integerForKey(keys::ResponseType), 1);  // spaces around a number are fine
