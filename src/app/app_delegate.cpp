@@ -7,8 +7,9 @@
 #include <QSystemTrayIcon>
 
 #include "chat/chat_client.h"
+#include "core/app_paths.h"
+#include "core/modifier_mapping.h"
 #include "core/settings.h"
-#include "core/text_utilities.h"
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
 #include "gui/my_application.h"
@@ -25,16 +26,11 @@ namespace quippa {
 
 namespace {
 
-// The stored shortcut as the menu shows it: Command is Ctrl, Control is Super.
+// The stored shortcut as the menu shows it.
 QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
     if (!shortcut.isSet()) return {};
     const auto key = static_cast<Qt::Key>(ShortcutRecord::qtKeyForStoredCode(shortcut.keyCode));
-    Qt::KeyboardModifiers modifiers;
-    if (shortcut.modifierFlags & modifier::Shift) modifiers |= Qt::ShiftModifier;
-    if (shortcut.modifierFlags & modifier::Control) modifiers |= Qt::MetaModifier;
-    if (shortcut.modifierFlags & modifier::Option) modifiers |= Qt::AltModifier;
-    if (shortcut.modifierFlags & modifier::Command) modifiers |= Qt::ControlModifier;
-    return QKeySequence(QKeyCombination(modifiers, key));
+    return QKeySequence(QKeyCombination(qtModifiersForFlags(shortcut.modifierFlags), key));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "modifier_mapping.h"
+
 namespace quippa {
 
 namespace {
@@ -43,6 +45,24 @@ constexpr std::array SpecialKeys = {
     SpecialKey{Qt::Key_Help, 0xF746},
 };
 
+// The characters of a key ignoring modifiers other than Shift; special keys give
+// their private-use or control character. Empty for keys that cannot be part of
+// a shortcut (modifiers alone, unknown keys).
+QString keyEquivalentForQtKey(int qtKey, bool shift) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35) {
+        const char32_t c = keychar::F1 + static_cast<char32_t>(qtKey - Qt::Key_F1);
+        return QString::fromUcs4(&c, 1);
+    }
+    for (const SpecialKey& key : SpecialKeys) {
+        if (key.qtKey == qtKey) return QString::fromUcs4(&key.character, 1);
+    }
+    // Qt names character keys by their upper-case character; Shift decides the case.
+    if (qtKey < Qt::Key_Space || qtKey >= Qt::Key_Escape) return {};
+    const char32_t c = static_cast<char32_t>(qtKey);
+    QString text = QString::fromUcs4(&c, 1);
+    return shift ? text.toUpper() : text.toLower();
+}
+
 }  // namespace
 
 char32_t firstCharacter(const QString& keyEquivalent) {
@@ -57,31 +77,6 @@ quint64 shortcutMask(quint64 modifierFlags, char32_t c) {
     if ((modifierFlags & modifier::NumericPad) || c >= keychar::FunctionKeyRangeStart)
         return modifierFlags & MaskWithShift;
     return modifierFlags & MaskWithoutShift;
-}
-
-quint64 modifierFlagsForQt(Qt::KeyboardModifiers modifiers) {
-    quint64 flags = 0;
-    if (modifiers & Qt::ShiftModifier) flags |= modifier::Shift;
-    if (modifiers & Qt::MetaModifier) flags |= modifier::Control;
-    if (modifiers & Qt::AltModifier) flags |= modifier::Option;
-    if (modifiers & Qt::ControlModifier) flags |= modifier::Command;
-    if (modifiers & Qt::KeypadModifier) flags |= modifier::NumericPad;
-    return flags;
-}
-
-QString keyEquivalentForQtKey(int qtKey, bool shift) {
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35) {
-        const char32_t c = keychar::F1 + static_cast<char32_t>(qtKey - Qt::Key_F1);
-        return QString::fromUcs4(&c, 1);
-    }
-    for (const SpecialKey& key : SpecialKeys) {
-        if (key.qtKey == qtKey) return QString::fromUcs4(&key.character, 1);
-    }
-    // Qt names character keys by their upper-case character; Shift decides the case.
-    if (qtKey < Qt::Key_Space || qtKey >= Qt::Key_Escape) return {};
-    const char32_t c = static_cast<char32_t>(qtKey);
-    QString text = QString::fromUcs4(&c, 1);
-    return shift ? text.toUpper() : text.toLower();
 }
 
 std::optional<ShortcutRecord> shortcutForKeyPress(int qtKey, Qt::KeyboardModifiers modifiers) {

@@ -32,14 +32,6 @@ inline bool maskHasCommand(quint64 mask) {
     return mask >= modifier::Command;
 }
 
-// Qt modifiers as record flags: Ctrl is Command, Super (Meta) Control, Alt Option.
-quint64 modifierFlagsForQt(Qt::KeyboardModifiers modifiers);
-
-// The characters of a key ignoring modifiers other than Shift; special keys give
-// their private-use or control character. Empty for keys that cannot be part of
-// a shortcut (modifiers alone, unknown keys).
-QString keyEquivalentForQtKey(int qtKey, bool shift);
-
 // The record of a key press (mask, key equivalent, stored key code), or nothing
 // for a key that cannot be part of a shortcut.
 std::optional<ShortcutRecord> shortcutForKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);

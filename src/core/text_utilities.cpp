@@ -4,12 +4,9 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLoggingCategory>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcText, "quippa.chat")
+#include "icu_string.h"
 
 namespace quippa {
 
@@ -20,15 +17,6 @@ constexpr char32_t ObjectReplacement = 0xFFFC;
 constexpr qsizetype TitleLimit = 32;
 constexpr qsizetype FileNameLimit = 20;
 constexpr qsizetype FileNameMinimumBeforeBreak = 8;
-
-icu::UnicodeString toIcu(const QString& text) {
-    return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()),
-                              static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 bool isControl(char32_t c) {
     const auto category = u_charType(static_cast<UChar32>(c));
@@ -71,7 +59,7 @@ qsizetype tokenCount(const QString& text) {
     std::unique_ptr<icu::BreakIterator> words(
         icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status));
     if (U_FAILURE(status)) return 0;
-    const icu::UnicodeString source = toIcu(text);
+    const icu::UnicodeString source = icuAlias(text);
     words->setText(source);
     qsizetype pieces = 0;
     for (int32_t boundary = words->next(); boundary != icu::BreakIterator::DONE;
@@ -119,7 +107,7 @@ QString removeURLs(const QString& text) {
     std::unique_ptr<icu::RegexPattern> compiled(
         icu::RegexPattern::compile(pattern, UREGEX_CASE_INSENSITIVE, status));
     if (U_FAILURE(status)) return text;
-    icu::UnicodeString result = toIcu(text);
+    icu::UnicodeString result = icuAlias(text);
     result.getTerminatedBuffer();  // own a copy before the matcher reads it
     // Two passes: removing one address can join pieces into another.
     for (int pass = 0; pass < 2; ++pass) {
@@ -129,30 +117,6 @@ QString removeURLs(const QString& text) {
         if (U_FAILURE(status)) return text;
     }
     return fromIcu(result);
-}
-
-std::optional<QString> findOrCreateDirectory(QStandardPaths::StandardLocation location,
-                                             const QString& component, QString* error) {
-    const QStringList paths = QStandardPaths::standardLocations(location);
-    if (paths.isEmpty()) return std::nullopt;
-    QString path = paths.constFirst();
-    if (!component.isEmpty()) path = QDir(path).filePath(component);
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) {
-        if (error) *error = QStringLiteral("Cannot create the folder %1").arg(path);
-        return std::nullopt;
-    }
-    if (error) error->clear();
-    return path;
-}
-
-std::optional<QString> applicationSupportDirectory() {
-    QString error;
-    auto path = findOrCreateDirectory(QStandardPaths::GenericDataLocation,
-                                      QCoreApplication::applicationName(), &error);
-    if (!path)
-        qCWarning(lcText).noquote()
-            << "*** Unable to find or create application support directory:\n" + error;
-    return path;
 }
 
 }  // namespace quippa

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QStandardPaths>
 #include <QString>
-#include <optional>
 
 namespace quippa {
 
@@ -21,13 +19,5 @@ QString fileNameFromContents(const QString& text);
 
 // The text without web and mail addresses (cleans text for language detection).
 QString removeURLs(const QString& text);
-
-// The first folder of a standard location, with a component appended, created
-// with its parents. Nothing (and the reason in *error) when it cannot be made.
-std::optional<QString> findOrCreateDirectory(QStandardPaths::StandardLocation location,
-                                             const QString& component, QString* error = nullptr);
-
-// Quippa's own data folder (~/.local/share/Quippa); nothing when it cannot be made.
-std::optional<QString> applicationSupportDirectory();
 
 }  // namespace quippa

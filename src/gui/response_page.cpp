@@ -1,8 +1,8 @@
 #include "response_page.h"
 
 #include <cmath>
-#include <string_view>
 
+#include "core/utf16_view.h"
 #include "markdown/markdown.h"
 
 namespace quippa {
@@ -46,11 +46,9 @@ QString styleBlock(const PageStyle& style) {
 }
 
 QString markDownToHTML(const QString& markdown, const PageStyle& style) {
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(markdown.utf16()),
-                                   static_cast<size_t>(markdown.size()));
     const std::u16string html =
-        markdown::Markdown::HTMLStringWithMarkdown(text, markdown::ChatExtensions);
-    return styleBlock(style) + QString::fromStdU16String(html);
+        markdown::Markdown::HTMLStringWithMarkdown(utf16View(markdown), markdown::ChatExtensions);
+    return styleBlock(style) + fromUtf16View(html);
 }
 
 QString scriptStringLiteral(const QString& text) {

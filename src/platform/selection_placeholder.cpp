@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/icu_string.h"
+
 namespace quippa {
 
 namespace {
@@ -25,8 +27,7 @@ const icu::RegexPattern* placeholderPattern() {
 std::optional<TextRange> findSelectionPlaceholder(const QString& text) {
     const icu::RegexPattern* pattern = placeholderPattern();
     if (!pattern) return std::nullopt;
-    const icu::UnicodeString input(false, reinterpret_cast<const UChar*>(text.utf16()),
-                                   static_cast<int32_t>(text.size()));
+    const icu::UnicodeString input = icuAlias(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;

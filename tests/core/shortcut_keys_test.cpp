@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/modifier_mapping.h"
 #include "core/shortcut_display_string.h"
 #include "core/shortcut_mask.h"
 
@@ -29,6 +30,29 @@ TEST(ShortcutMask, ShiftCountsOnlyForFunctionAndNumericPadKeys) {
     EXPECT_EQ(shortcutMask(all | modifier::NumericPad, U'1'), all);
     EXPECT_TRUE(maskHasCommand(modifier::Command));
     EXPECT_FALSE(maskHasCommand(modifier::Control | modifier::Option | modifier::Shift));
+}
+
+TEST(ModifierMapping, QtModifiersAndStoredBitsCorrespondBothWays) {
+    const struct {
+        Qt::KeyboardModifiers qt;
+        quint64 flags;
+    } cases[] = {
+        {Qt::NoModifier, 0},
+        {Qt::ShiftModifier, modifier::Shift},
+        {Qt::ControlModifier, modifier::Command},
+        {Qt::MetaModifier, modifier::Control},
+        {Qt::AltModifier, modifier::Option},
+        {Qt::KeypadModifier, modifier::NumericPad},
+        {Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier,
+         modifier::Command | modifier::Control | modifier::Option | modifier::Shift},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modifierFlagsForQt(c.qt), c.flags) << c.flags;
+        EXPECT_EQ(qtModifiersForFlags(c.flags), c.qt) << c.flags;
+    }
+    // What one side has no name for is dropped, not guessed.
+    EXPECT_EQ(modifierFlagsForQt(Qt::GroupSwitchModifier), 0u);
+    EXPECT_EQ(qtModifiersForFlags(0x1 | modifier::Command), Qt::ControlModifier);
 }
 
 TEST(ShortcutDisplayString, KeyNames) {

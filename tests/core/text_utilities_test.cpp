@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 using namespace quippa;
 
 namespace {
@@ -94,26 +90,4 @@ TEST(RemoveURLs, RemovesWebAndMailAddresses) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(removeURLs(q(c.input)), q(c.expected)) << q(c.input).toStdString();
-}
-
-TEST(ApplicationSupportDirectory, CreatesTheFolderAndReportsFailures) {
-    const auto bare = findOrCreateDirectory(QStandardPaths::GenericDataLocation, QString());
-    ASSERT_TRUE(bare);
-    EXPECT_EQ(*bare,
-              QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).first());
-
-    const auto support = applicationSupportDirectory();
-    ASSERT_TRUE(support);
-    EXPECT_TRUE(support->endsWith("/Quippa"));
-    EXPECT_TRUE(QFileInfo(*support).isDir());
-    EXPECT_EQ(applicationSupportDirectory(), support);  // an existing folder is fine
-
-    // A file standing where the folder belongs cannot become a folder.
-    const QString blocked = *bare + "/blocked";
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    QString error;
-    EXPECT_FALSE(findOrCreateDirectory(QStandardPaths::GenericDataLocation, "blocked", &error));
-    EXPECT_FALSE(error.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <array>
 
+#include "core/modifier_mapping.h"
 #include "x11_connection.h"
 
 // Xlib last: its macros (Status, None, Bool) clash with Qt headers.
@@ -72,6 +73,20 @@ int qtKeyForKeysym(KeySym keysym, bool* keypad) {
     return upper.size() == 1 ? upper.front().unicode() : static_cast<int>(character);
 }
 
+struct ModifierBit {
+    unsigned int mask;
+    Qt::KeyboardModifier qt;
+};
+
+// X's modifier bits and the Qt modifiers they stand for; Alt and Super sit on
+// whichever bits the keyboard map gives them.
+std::array<ModifierBit, 4> modifierBits(unsigned int alt, unsigned int super) {
+    return {{{ShiftMask, Qt::ShiftModifier},
+             {ControlMask, Qt::ControlModifier},
+             {alt, Qt::AltModifier},
+             {super, Qt::MetaModifier}}};
+}
+
 unsigned int maskOfModifierKey(const XModifierKeymap* map, Display* display,
                                std::initializer_list<KeySym> keysyms) {
     for (int modifier = 0; modifier < 8; ++modifier) {
@@ -139,10 +154,10 @@ std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::grabFor(
     if (keycode == 0) return std::nullopt;
 
     unsigned int modifiers = 0;
-    if (shortcut.modifierFlags & modifier::Shift) modifiers |= ShiftMask;
-    if (shortcut.modifierFlags & modifier::Command) modifiers |= ControlMask;
-    if (shortcut.modifierFlags & modifier::Control) modifiers |= m_masks.super;
-    if (shortcut.modifierFlags & modifier::Option) modifiers |= m_masks.alt;
+    const Qt::KeyboardModifiers wanted = qtModifiersForFlags(shortcut.modifierFlags);
+    for (const ModifierBit& bit : modifierBits(m_masks.alt, m_masks.super)) {
+        if (wanted & bit.qt) modifiers |= bit.mask;
+    }
     if (XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym &&
         XkbKeycodeToKeysym(display, keycode, 0, 1) == keysym)
         modifiers |= ShiftMask;
@@ -213,10 +228,9 @@ void X11GlobalShortcuts::keyPressed(unsigned int keycode, unsigned int state) {
     const int qtKey = qtKeyForKeysym(keysym, &keypad);
     if (qtKey == 0) return;
     Qt::KeyboardModifiers modifiers;
-    if (state & ShiftMask) modifiers |= Qt::ShiftModifier;
-    if (state & ControlMask) modifiers |= Qt::ControlModifier;
-    if (state & m_masks.alt) modifiers |= Qt::AltModifier;
-    if (state & m_masks.super) modifiers |= Qt::MetaModifier;
+    for (const ModifierBit& bit : modifierBits(m_masks.alt, m_masks.super)) {
+        if (state & bit.mask) modifiers |= bit.qt;
+    }
     if (keypad) modifiers |= Qt::KeypadModifier;
     Q_EMIT activated(qtKey, modifiers);
 }
