@@ -12,7 +12,9 @@
 #include "chat/model_table.h"
 #include "command_endpoint.h"
 #include "command_logging.h"
+#include "command_options.h"
 #include "core/settings.h"
+#include "core/utf16_view.h"
 #include "interrupt_watcher.h"
 #include "markdown/markdown.h"
 #include "utf8_output.h"
@@ -22,13 +24,8 @@ namespace quippa {
 namespace {
 
 constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
-
-int usageError(const QString& message) {
-    std::fprintf(stderr, "quippa ask: %s\nTry 'quippa ask --help'.\n", qPrintable(message));
-    return ExitUsage;
-}
+constexpr char Command[] = "ask";
 
 struct AskOptions {
     bool whole = false;
@@ -39,6 +36,15 @@ struct AskOptions {
     QString prompt;
 };
 
+// The built-in model table as "0 = gpt-3.5-turbo, 1 = gpt-4, ...".
+QString modelRows() {
+    const QList<ChatModel> models = chatGPTModelList();
+    QStringList rows;
+    for (qsizetype i = 0; i < models.size(); ++i)
+        rows << QStringLiteral("%1 = %2").arg(i).arg(models[i].name);
+    return rows.join(QStringLiteral(", "));
+}
+
 // A model given by its row in the built-in table, or any name as it stands
 // (local servers have their own).
 std::optional<QString> modelFromOption(const QString& value, QString* error) {
@@ -47,11 +53,7 @@ std::optional<QString> modelFromOption(const QString& value, QString* error) {
     if (!isIndex) return value;
     const QList<ChatModel> models = chatGPTModelList();
     if (index >= 0 && index < models.size()) return models[index].name;
-    QStringList rows;
-    for (qsizetype i = 0; i < models.size(); ++i)
-        rows << QStringLiteral("%1 = %2").arg(i).arg(models[i].name);
-    *error =
-        QStringLiteral("no model at index %1 (%2)").arg(value, rows.join(QStringLiteral(", ")));
+    *error = QStringLiteral("no model at index %1 (%2)").arg(value, modelRows());
     return std::nullopt;
 }
 
@@ -86,32 +88,26 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
                                    QStringLiteral("Ask for the whole answer at once."));
     const QCommandLineOption model(
         QStringLiteral("model"),
-        QStringLiteral("Model name, or row of the built-in table (0 = gpt-3.5-turbo, "
-                       "1 = gpt-4, 2 = gpt-4o, 3 = gpt-4o-mini). Default: the model of the "
-                       "preferences."),
+        QStringLiteral("Model name, or row of the built-in table (%1). Default: the model of "
+                       "the preferences.")
+            .arg(modelRows()),
         QStringLiteral("NAME|INDEX"));
     const QCommandLineOption temperature(QStringLiteral("temperature"),
                                          QStringLiteral("Sampling temperature, 0 to 2 "
                                                         "(default 0.7)."),
                                          QStringLiteral("T"));
-    const QCommandLineOption baseURL(QStringLiteral("base-url"),
-                                     QStringLiteral("Base URL of an OpenAI-compatible API "
-                                                    "(default: OPENAI_BASE_URL, else the "
-                                                    "preferences)."),
-                                     QStringLiteral("URL"));
+    const QCommandLineOption baseURL = baseURLOption();
     const QCommandLineOption html(QStringLiteral("html"),
                                   QStringLiteral("Print the answer converted to HTML, once it "
                                                  "is complete."));
     parser.addOptions({whole, model, temperature, baseURL, html});
 
     if (!parser.parse(arguments)) {
-        *status = usageError(parser.errorText());
+        *status = commandUsageError(Command, parser.errorText());
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        const QString help = parser.helpText().replace(QStringLiteral("Usage: ask"),
-                                                       QStringLiteral("Usage: quippa ask"));
-        std::fputs(help.toUtf8().constData(), stdout);
+        printCommandHelp(parser, Command);
         *status = 0;
         return std::nullopt;
     }
@@ -124,7 +120,7 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
     if (parser.isSet(model)) {
         const auto name = modelFromOption(parser.value(model), &error);
         if (!name) {
-            *status = usageError(error);
+            *status = commandUsageError(Command, error);
             return std::nullopt;
         }
         options.model = *name;
@@ -135,20 +131,21 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
         bool isNumber = false;
         const double value = parser.value(temperature).toDouble(&isNumber);
         if (!isNumber || value < 0.0 || value > 2.0) {
-            *status = usageError(QStringLiteral("the temperature must be a number from 0 to 2, "
-                                                "not '%1'")
-                                     .arg(parser.value(temperature)));
+            *status = commandUsageError(
+                Command, QStringLiteral("the temperature must be a number from 0 to 2, "
+                                        "not '%1'")
+                             .arg(parser.value(temperature)));
             return std::nullopt;
         }
         options.temperature = static_cast<float>(value);
     }
     const auto prompt = readPrompt(parser.positionalArguments(), &error);
     if (!prompt) {
-        *status = usageError(error);
+        *status = commandUsageError(Command, error);
         return std::nullopt;
     }
     if (prompt->trimmed().isEmpty()) {
-        *status = usageError(QStringLiteral("the prompt is empty"));
+        *status = commandUsageError(Command, QStringLiteral("the prompt is empty"));
         return std::nullopt;
     }
     options.prompt = *prompt;
@@ -156,11 +153,8 @@ std::optional<AskOptions> parseOptions(const QStringList& arguments, int* status
 }
 
 QString answerAsHTML(const QString& markdown) {
-    const std::u16string html = markdown::Markdown::HTMLStringWithMarkdown(
-        std::u16string_view(reinterpret_cast<const char16_t*>(markdown.utf16()),
-                            static_cast<size_t>(markdown.size())),
-        markdown::ChatExtensions);
-    return QString::fromUtf16(html.data(), static_cast<qsizetype>(html.size()));
+    return fromUtf16View(
+        markdown::Markdown::HTMLStringWithMarkdown(utf16View(markdown), markdown::ChatExtensions));
 }
 
 }  // namespace
@@ -172,10 +166,7 @@ int runAskCommand(int argc, char** argv) {
     quietenLogging();
 
     int status = 0;
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    arguments.prepend(QStringLiteral("quippa ask"));
-    const std::optional<AskOptions> options = parseOptions(arguments, &status);
+    const std::optional<AskOptions> options = parseOptions(commandArguments(Command), &status);
     if (!options) return status;
 
     ChatClient client;

@@ -8,10 +8,15 @@
 #include "chat/model_lister.h"
 #include "command_endpoint.h"
 #include "command_logging.h"
+#include "command_options.h"
 #include "core/settings.h"
 #include "interrupt_watcher.h"
 
 namespace quippa {
+
+namespace {
+constexpr char Command[] = "models";
+}
 
 int runModelsCommand(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -24,28 +29,17 @@ int runModelsCommand(int argc, char** argv) {
         QStringLiteral("Prints the ids of the models the chat "
                        "service offers, one a line."));
     parser.addHelpOption();
-    const QCommandLineOption baseURL(QStringLiteral("base-url"),
-                                     QStringLiteral("Base URL of an OpenAI-compatible API "
-                                                    "(default: OPENAI_BASE_URL, else the "
-                                                    "preferences)."),
-                                     QStringLiteral("URL"));
+    const QCommandLineOption baseURL = baseURLOption();
     parser.addOption(baseURL);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    arguments.prepend(QStringLiteral("quippa models"));
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+    if (!parser.parse(commandArguments(Command)) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.errorText().isEmpty()
                                   ? QStringLiteral("unexpected argument '%1'")
                                         .arg(parser.positionalArguments().value(0))
                                   : parser.errorText();
-        std::fprintf(stderr, "quippa models: %s\nTry 'quippa models --help'.\n",
-                     error.toUtf8().constData());
-        return 2;
+        return commandUsageError(Command, error);
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        const QString help = parser.helpText().replace(QStringLiteral("Usage: models"),
-                                                       QStringLiteral("Usage: quippa models"));
-        std::fputs(help.toUtf8().constData(), stdout);
+        printCommandHelp(parser, Command);
         return 0;
     }
 

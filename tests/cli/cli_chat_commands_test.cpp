@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "chat/model_table.h"
 #include "support/fake_chat_server.h"
 
 using namespace quippa::test;
@@ -118,6 +119,21 @@ TEST_F(CliChatCommandsTest, UsageErrors) {
         const CommandRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains("quippa ask --help")) << result.err.toStdString();
+    }
+}
+
+TEST_F(CliChatCommandsTest, AskHelpAndIndexErrorListEveryModelOfTheTable) {
+    const CommandRun help = run({"ask", "--help"});
+    const CommandRun wrongIndex = run({"ask", "--model", "99", "Hi"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: quippa ask")) << help.out.toStdString();
+    const QList<quippa::ChatModel> models = quippa::chatGPTModelList();
+    ASSERT_FALSE(models.isEmpty());
+    for (qsizetype row = 0; row < models.size(); ++row) {
+        const QString entry = QStringLiteral("%1 = %2").arg(row).arg(models[row].name);
+        // The help wraps its lines wherever a space falls.
+        EXPECT_TRUE(help.out.simplified().contains(entry)) << entry.toStdString();
+        EXPECT_TRUE(wrongIndex.err.contains(entry)) << entry.toStdString();
     }
 }
 
