@@ -64,27 +64,27 @@ void AppDelegate::applicationDidFinishLaunching() {
         showChatGPTPanel();
         return;
     }
-    m_statusItem = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")), this);
-    m_statusItem->setToolTip(QStringLiteral("Quippa"));
+    auto* statusItem = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")), this);
+    statusItem->setToolTip(QStringLiteral("Quippa"));
     m_statusMenu = new QMenu();
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
     menuWillOpen(m_statusMenu);
-    m_statusItem->setContextMenu(m_statusMenu);
-    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+    statusItem->setContextMenu(m_statusMenu);
+    connect(statusItem, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) showChatGPTPanel();
             });
-    m_statusItem->show();
+    statusItem->show();
 }
 
 void AppDelegate::installKeyRouter() {
-    m_keyRouter = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
-                                [] { return QList<ShortcutRecord>{}; }, this);
-    connect(m_keyRouter, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
-    connect(m_keyRouter, &KeyRouter::captureSelection, this,
+    auto* router = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
+                                 [] { return QList<ShortcutRecord>{}; }, this);
+    connect(router, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
+    connect(router, &KeyRouter::captureSelection, this,
             [] { ChatController::sharedInstance().copySelectionClicked(); });
-    m_keyRouter->attach(&m_desktopServices->globalShortcuts());
-    connect(&MyApplication::instance(), &MyApplication::capturingChanged, m_keyRouter,
+    router->attach(&m_desktopServices->globalShortcuts());
+    connect(&MyApplication::instance(), &MyApplication::capturingChanged, router,
             &KeyRouter::setSuspended);
 }
 
@@ -118,10 +118,6 @@ void AppDelegate::handleCommand(const QStringList& command) {
 
 void AppDelegate::showChatGPTPanel() {
     ChatController::sharedInstance().orderFrontChatGPTPanel();
-}
-
-void AppDelegate::close() {
-    ChatController::sharedInstance().orderOutChatGPTPanel();
 }
 
 void AppDelegate::showPreferences() {

@@ -27,8 +27,7 @@ constexpr HeadlessCommand Commands[] = {
 std::optional<int> runHeadlessCommand(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     for (const HeadlessCommand& command : Commands) {
-        if (command.name && std::strcmp(argv[1], command.name) == 0)
-            return command.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
     }
     return std::nullopt;
 }

@@ -14,7 +14,6 @@ public:
     void write(const QString& piece);
     // Writes anything held back, and a line feed unless the text ended with one.
     void finishLine();
-    bool wroteAnything() const { return m_wroteAnything; }
 
 private:
     std::FILE* m_stream;

@@ -29,10 +29,6 @@ public:
               QObject* parent = nullptr);
 
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
-    // The template shortcuts in list order (templates register their list here).
-    void setTemplateShortcuts(ShortcutListSource templateShortcuts) {
-        m_templateShortcuts = std::move(templateShortcuts);
-    }
 
     // Every shortcut that should reach the router, for the global grabs.
     QList<ShortcutRecord> allShortcuts() const;

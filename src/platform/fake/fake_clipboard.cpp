@@ -9,7 +9,6 @@ ClipboardContents FakeClipboard::contents() const {
 void FakeClipboard::setContents(const ClipboardContents& contents) {
     m_contents = contents;
     m_unresponsive = false;
-    ++m_writeCount;
     Q_EMIT changed();
 }
 

@@ -17,13 +17,10 @@ public:
 
     void setText(const QString& text);
     void setUnresponsive(bool unresponsive) { m_unresponsive = unresponsive; }
-    // How often the contents were replaced.
-    int writeCount() const { return m_writeCount; }
 
 private:
     ClipboardContents m_contents;
     bool m_unresponsive = false;
-    int m_writeCount = 0;
 };
 
 }  // namespace quippa

@@ -28,7 +28,6 @@ public:
     void openWindow(const WindowInfo& window, const QString& selection,
                     CopyBehaviour behaviour = CopyBehaviour::Immediately, int delayMs = 0);
     void closeWindow(quint64 windowId);
-    void focus(quint64 windowId);
 
     QStringList pastedInto(quint64 windowId) const { return m_windows.value(windowId).pasted; }
     QStringList sentChords() const { return m_sentChords; }
@@ -41,6 +40,7 @@ private:
         int delayMs = 0;
         QStringList pasted;
     };
+    void focus(quint64 windowId);
     void copy(const Window& window);
 
     FakeClipboard& m_clipboard;

@@ -1,5 +1,7 @@
 #include "fake_global_shortcuts.h"
 
+#include <algorithm>
+
 namespace quippa {
 
 namespace {
@@ -10,7 +12,6 @@ bool containsShortcut(const QList<ShortcutRecord>& list, const ShortcutRecord& s
 }  // namespace
 
 QList<ShortcutRecord> FakeGlobalShortcuts::setShortcuts(const QList<ShortcutRecord>& shortcuts) {
-    ++m_registrationCount;
     m_registered.clear();
     QList<ShortcutRecord> failed;
     for (const ShortcutRecord& shortcut : shortcuts) {

@@ -15,14 +15,12 @@ public:
 
     void takeByAnotherProgram(const ShortcutRecord& shortcut) { m_taken << shortcut; }
     QList<ShortcutRecord> registered() const { return m_registered; }
-    int registrationCount() const { return m_registrationCount; }
     // A press of a key anywhere on the desktop: reaches Quippa when registered.
     void press(int qtKey, Qt::KeyboardModifiers modifiers, const ShortcutRecord& asRecorded);
 
 private:
     QList<ShortcutRecord> m_registered;
     QList<ShortcutRecord> m_taken;
-    int m_registrationCount = 0;
 };
 
 }  // namespace quippa

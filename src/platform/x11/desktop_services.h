@@ -20,10 +20,7 @@ public:
     DesktopServices();
     ~DesktopServices();
 
-    Desktop& desktop() { return *m_desktop; }
-    Clipboard& clipboard() { return *m_clipboard; }
     GlobalShortcuts& globalShortcuts() { return *m_globalShortcuts; }
-    FrontApplication& frontApplication() { return *m_frontApplication; }
     SelectionCapture& selectionCapture() { return *m_selectionCapture; }
     PasteBack& pasteBack() { return *m_pasteBack; }
 

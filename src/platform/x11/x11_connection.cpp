@@ -34,8 +34,8 @@ int handleXError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& displayName) {
-    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+std::unique_ptr<X11Connection> X11Connection::open() {
+    Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
@@ -49,8 +49,8 @@ X11Connection::X11Connection(Display* display) : m_display(display) {
         if (previous != &handleXError) previousErrorHandler = previous;
     }
     openConnections() << this;
-    m_notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11Connection::dispatchPendingEvents);
+    auto* notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &X11Connection::dispatchPendingEvents);
 }
 
 X11Connection::~X11Connection() {

@@ -8,8 +8,6 @@
 struct _XDisplay;
 union _XEvent;
 
-class QSocketNotifier;
-
 namespace quippa {
 
 // Quippa's own connection to the X server, apart from the toolkit's: its
@@ -19,9 +17,8 @@ class X11Connection : public QObject {
 public:
     using EventHandler = std::function<void(const _XEvent& event)>;
 
-    // A connection to $DISPLAY (or the named display); null when there is no X
-    // server to talk to.
-    static std::unique_ptr<X11Connection> open(const QByteArray& displayName = {});
+    // A connection to $DISPLAY; null when there is no X server to talk to.
+    static std::unique_ptr<X11Connection> open();
     ~X11Connection() override;
 
     _XDisplay* display() const { return m_display; }
@@ -35,14 +32,14 @@ public:
     int checkedRequests(const std::function<void()>& requests);
 
     void addEventHandler(QObject* owner, EventHandler handler);
-    // Handles what the server sent so far.
-    void dispatchPendingEvents();
 
     // Called for each X error on this connection.
     void noteError(int errorCode, int requestCode);
 
 private:
     explicit X11Connection(_XDisplay* display);
+    // Handles what the server sent so far.
+    void dispatchPendingEvents();
 
     _XDisplay* m_display;
     unsigned long m_root = 0;
@@ -51,7 +48,6 @@ private:
     bool m_trapping = false;
     QHash<QByteArray, unsigned long> m_atoms;
     QHash<QObject*, EventHandler> m_handlers;
-    QSocketNotifier* m_notifier = nullptr;
 };
 
 }  // namespace quippa
