@@ -14,12 +14,16 @@ QList<HistoryRecord> HistoryList::records() const {
                                    : library.loadChatGptArchiveArray();
 }
 
-bool HistoryList::prepend(const HistoryRecord& record) const {
-    QList<HistoryRecord> list = records();
-    list.prepend(record);
+bool HistoryList::save(const QList<HistoryRecord>& list) const {
     const Library library;
     return m_kind == Kind::History ? library.saveHistoryArray(list)
                                    : library.saveArchiveArray(list);
+}
+
+bool HistoryList::prepend(const HistoryRecord& record) const {
+    QList<HistoryRecord> list = records();
+    list.prepend(record);
+    return save(list);
 }
 
 bool HistoryList::remove(qsizetype index, const HistoryRecord& shown) const {
@@ -27,9 +31,7 @@ bool HistoryList::remove(qsizetype index, const HistoryRecord& shown) const {
     if (index < 0 || index >= list.size() || list.at(index) != shown) index = list.indexOf(shown);
     if (index < 0) return false;
     list.removeAt(index);
-    const Library library;
-    return m_kind == Kind::History ? library.saveHistoryArray(list)
-                                   : library.saveArchiveArray(list);
+    return save(list);
 }
 
 void HistoryList::clearAll() const {

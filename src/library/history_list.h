@@ -17,7 +17,6 @@ public:
 
     explicit HistoryList(Kind kind) : m_kind(kind) {}
 
-    Kind kind() const { return m_kind; }
     QList<HistoryRecord> records() const;
     // Inserts the record at the front; the oldest beyond the bound fall off.
     bool prepend(const HistoryRecord& record) const;
@@ -33,6 +32,7 @@ public:
 
 private:
     Library::List file() const;
+    bool save(const QList<HistoryRecord>& list) const;
 
     Kind m_kind;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "desktop.h"
+
 namespace quippa {
 
 namespace {
@@ -42,6 +44,16 @@ ClipboardChord clipboardChordFor(const QString& applicationName) {
     if (listed(ControlShiftTerminals, applicationName)) return ClipboardChord::ControlShift;
     if (listed(TerminalsWithoutClipboardKeys, applicationName)) return ClipboardChord::None;
     return ClipboardChord::Control;
+}
+
+QString pressClipboardChord(Desktop& desktop, const WindowInfo& target, char letter,
+                            ClipboardChord chord) {
+    if (!desktop.activateWindow(target.id))
+        return QStringLiteral("the window of %1 is gone or does not take the focus")
+            .arg(target.applicationName);
+    if (!desktop.sendControlChord(letter, chord == ClipboardChord::ControlShift))
+        return QStringLiteral("Ctrl+%1 could not be sent").arg(QChar::fromLatin1(letter).toUpper());
+    return {};
 }
 
 }  // namespace quippa

@@ -28,16 +28,9 @@ bool PasteBack::pasteToSelection(const QString& markdown, const QString& html, b
                                      << "has no paste key; the answer is on the clipboard";
         return false;
     }
-    if (!m_desktop.activateWindow(target.id)) {
-        qCWarning(lcPaste).noquote() << "Error: the window of" << target.applicationName
-                                     << "is gone or does not take the focus";
-        return false;
-    }
-    if (!m_desktop.sendControlChord('v', chord == ClipboardChord::ControlShift)) {
-        qCWarning(lcPaste) << "Error: Ctrl+V could not be sent";
-        return false;
-    }
-    return true;
+    const QString failure = pressClipboardChord(m_desktop, target, 'v', chord);
+    if (!failure.isEmpty()) qCWarning(lcPaste).noquote() << "Error:" << failure;
+    return failure.isEmpty();
 }
 
 }  // namespace quippa

@@ -60,16 +60,8 @@ QString SelectionCapture::getSelectedText() {
     const ClipboardContents saved = m_clipboard.contents();
     QString failure;
     const bool changed = triggerAndWaitForChange(m_clipboard, m_copyTimeoutMs, [&] {
-        if (!m_desktop.activateWindow(target.id)) {
-            failure = QStringLiteral("the window of %1 is gone or does not take the focus")
-                          .arg(target.applicationName);
-            return false;
-        }
-        if (!m_desktop.sendControlChord('c', chord == ClipboardChord::ControlShift)) {
-            failure = QStringLiteral("Ctrl+C could not be sent");
-            return false;
-        }
-        return true;
+        failure = pressClipboardChord(m_desktop, target, 'c', chord);
+        return failure.isEmpty();
     });
     if (!changed) {
         if (failure.isEmpty())
