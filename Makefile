@@ -15,7 +15,9 @@ endif
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench fuzz format clean
+PREFIX ?= /usr/local
+
+.PHONY: deps configure build run test install package bench fuzz format clean
 
 deps:
 	@./scripts/install-deps
@@ -41,6 +43,13 @@ test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE gui
 	cd $(BUILD_DIR) && $(TEST_ENV) $(CURDIR)/scripts/with-xvfb \
 		ctest --output-on-failure -j $(JOBS) --timeout 300 -L gui --repeat until-pass:2
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of the build, in $(BUILD_DIR)/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUIPPA_BENCH=ON

@@ -37,7 +37,7 @@ int runTrayApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quippa"));
     QApplication::setApplicationVersion(QStringLiteral(QUIPPA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("quippa"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quippa.Quippa"));
     QApplication::setQuitOnLastWindowClosed(false);
     Settings::registerDefaults(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 
