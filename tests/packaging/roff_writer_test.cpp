@@ -25,7 +25,7 @@ TEST(RoffWriter, TextCannotIssueRequestsOrLoseBackslashes) {
         {"## A\n\nx\n.rm y\n", ".SH \"A\"\nx\n\\&.rm y\n"},
         {"## A\n\n'so /etc/passwd\n", ".SH \"A\"\n\\&'so /etc/passwd\n"},
         {"## A\n\na\\\\b and --opt\n", ".SH \"A\"\na\\eb and \\-\\-opt\n"},
-        {"## A\n\n1 &lt; 2 &amp; 3\n", ".SH \"A\"\n1 < 2 & 3\n"},
+        {"## A\n\n1 &lt; 2 &amp; 3 &#x1F600;\n", ".SH \"A\"\n1 < 2 & 3 \xF0\x9F\x98\x80\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(roff(c.markdown), c.expected) << c.markdown;
 }
