@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
@@ -7,17 +8,24 @@ class QLocalServer;
 
 namespace quippa {
 
-// Keeps one Quippa running per user: the first start listens on a local
-// socket; later starts hand their command to it and exit.
+// Keeps one Quippa running per user: the first start holds a lock file and
+// listens on a local socket; later starts hand their command to it and exit.
+// The lock, not an answer on the socket, tells whether an instance runs, so a
+// running one that is slow to answer is never taken for dead and replaced;
+// only the lock of a process that no longer exists is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    // The lock file lies beside the socket, with ".lock" added to its name.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Sends the command to a running instance; false when none answers.
-    bool forward(const QStringList& command, int timeoutMs = 2000) const;
-    // Becomes the running instance; false (with a log line) when that fails.
+    // Sends the command to the running instance. False when none runs: this
+    // start then holds the lock and should become the instance (listen()).
+    // True when one runs, even if it did not take the command in time.
+    bool forward(const QStringList& command, int timeoutMs = 2000);
+    // Becomes the running instance; false (with a log line) when another one
+    // runs or listening fails.
     bool listen();
 
     static QString defaultSocketPath();
@@ -26,9 +34,13 @@ Q_SIGNALS:
     void commandReceived(const QStringList& command);
 
 private:
+    enum class Lock { Ours, Another, Unusable };
+    Lock takeLock();
+    bool send(const QStringList& command, int timeoutMs, bool waitForListener) const;
     void readCommand();
 
     QString m_socketPath;
+    QLockFile m_lock;
     QLocalServer* m_server = nullptr;
 };
 

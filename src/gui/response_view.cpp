@@ -3,10 +3,10 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "response_page.h"
+#include "safe_page.h"
 
 Q_LOGGING_CATEGORY(lcResponseView, "quippa.chat")
 
@@ -15,23 +15,25 @@ namespace quippa {
 namespace {
 constexpr char ScrollPositionScript[] =
     "window.pageYOffset || document.documentElement.scrollTop || document.body.scrollTop || 0";
-constexpr char ScrollToBottomScript[] =
-    "setTimeout(function() { window.scrollTo(0, document.body.scrollHeight); }, 0);";
+// Scrolls at once rather than from a timer: the page's timers do not run, its
+// scripts being off. Reading the height lays the new body out first.
+constexpr char ScrollToBottomScript[] = "window.scrollTo(0, document.body.scrollHeight);";
 }  // namespace
 
-ResponseView::ResponseView(QWidget* parent) : QWidget(parent), m_web(new QWebEngineView(this)) {
+ResponseView::ResponseView(QWidget* parent, LinkOpener openLink)
+    : QWidget(parent),
+      m_web(new QWebEngineView(this)),
+      m_page(new SafePage(std::move(openLink), m_web)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_web);
     m_web->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_web, &QWebEngineView::loadFinished, this, [this] {
+    m_web->setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
         scrollToBottom();
         if (m_hasPending) startDraw();
     });
-    m_web->setHtml(
-        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                       "<body></body></html>"));
 }
 
 ResponseView::~ResponseView() {
@@ -42,7 +44,7 @@ ResponseView::~ResponseView() {
 }
 
 void ResponseView::setBackgroundColor(const QColor& color) {
-    m_web->page()->setBackgroundColor(color);
+    m_page->setBackgroundColor(color);
 }
 
 void ResponseView::drawHTML(const QString& page) {
@@ -55,17 +57,15 @@ void ResponseView::startDraw() {
     m_drawing = true;
     const QString page = std::exchange(m_pendingPage, QString());
     m_hasPending = false;
-    QWebEnginePage* webPage = m_web->page();
     const QPointer<ResponseView> alive(this);
-    webPage->runJavaScript(ScrollPositionScript, [this, alive, page,
-                                                  webPage](const QVariant& position) {
+    m_page->runScript(ScrollPositionScript, [this, alive, page](const QVariant& position) {
         if (!alive || m_closing) return;
         if (!position.isValid()) {
             qCWarning(lcResponseView) << "Error getting scroll position: the page gave no answer";
             finishDraw();
             return;
         }
-        webPage->runJavaScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
+        m_page->runScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
             if (!alive || m_closing) return;
             if (!error.toString().isEmpty())
                 qCWarning(lcResponseView) << "Error updating HTML:" << error.toString();
@@ -85,12 +85,12 @@ void ResponseView::finishDraw() {
 }
 
 void ResponseView::scrollToBottom() {
-    m_web->page()->runJavaScript(ScrollToBottomScript);
+    m_page->runScript(ScrollToBottomScript);
 }
 
 void ResponseView::evaluate(const QString& script,
                             const std::function<void(const QVariant&)>& done) {
-    m_web->page()->runJavaScript(script, done);
+    m_page->runScript(script, done);
 }
 
 }  // namespace quippa

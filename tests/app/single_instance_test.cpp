@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
@@ -36,4 +37,61 @@ TEST(SingleInstance, TakesOverASocketLeftByACrashedInstance) {
     stale.close();
     SingleInstance instance(socket);
     EXPECT_TRUE(instance.listen());
+}
+
+namespace {
+
+// Another Quippa process that holds the instance on the socket and never answers.
+class UnresponsiveInstance {
+public:
+    explicit UnresponsiveInstance(const QString& socket) {
+        m_process.start(QUIPPA_INSTANCE_HOLDER, {socket});
+        m_ready = m_process.waitForReadyRead(30000) && m_process.readLine() == "ready\n";
+    }
+    ~UnresponsiveInstance() {
+        m_process.closeWriteChannel();  // it ends when its input closes
+        m_process.waitForFinished(30000);
+    }
+    bool ready() const { return m_ready; }
+    // Ends the process as a crash would: its lock and socket stay behind.
+    void crash() {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+}  // namespace
+
+TEST(SingleInstance, ALiveInstanceThatIsSlowToAnswerIsNotReplaced) {
+    QTemporaryDir folder;
+    const QString socket = folder.filePath("quippa.socket");
+    UnresponsiveInstance first(socket);
+    ASSERT_TRUE(first.ready());
+
+    SingleInstance second(socket);
+    // It runs, so this start must end rather than become a second copy.
+    EXPECT_TRUE(second.forward({"show"}, 500));
+    EXPECT_FALSE(second.listen());
+}
+
+TEST(SingleInstance, ADeadInstanceIsReplacedAndTheNewOneTakesCommands) {
+    QTemporaryDir folder;
+    const QString socket = folder.filePath("quippa.socket");
+    UnresponsiveInstance first(socket);
+    ASSERT_TRUE(first.ready());
+    first.crash();
+
+    SingleInstance second(socket);
+    EXPECT_FALSE(second.forward({"show"}, 500));
+    ASSERT_TRUE(second.listen());
+    QSignalSpy received(&second, &SingleInstance::commandReceived);
+    auto forwarded =
+        QtConcurrent::run([socket] { return SingleInstance(socket).forward({"show"}); });
+    EXPECT_TRUE(received.wait(20000));
+    forwarded.waitForFinished();
+    EXPECT_TRUE(forwarded.result());
 }

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
 
 #include "gui/response_page.h"
@@ -69,7 +68,6 @@ TEST_F(ResponseViewTest, QuickDrawsEndWithTheNewestPageScrolledToTheEnd) {
     ASSERT_TRUE(drawn.wait(20000));
     while (view.isDrawing()) ASSERT_TRUE(drawn.wait(20000));
     EXPECT_EQ(evaluateNow(view, "document.getElementById('last').textContent").toString(), "49");
-    QTest::qWait(100);  // the scroll runs after the draw, from a zero-delay timer
     const double offset = evaluateNow(view, "window.pageYOffset").toDouble();
     const double bottom =
         evaluateNow(view, "document.documentElement.scrollHeight - window.innerHeight").toDouble();
