@@ -1,11 +1,9 @@
 #include "chat_client.h"
 
 #include <QNetworkReply>
-#include <algorithm>
 
 #include "chat_log.h"
 #include "chat_request_builder.h"
-#include "core/settings.h"
 #include "core/text_utilities.h"
 #include "model_table.h"
 #include "platform/key_store.h"
@@ -33,30 +31,6 @@ ChatClient::ChatClient(QObject* parent) : QObject(parent) {}
 
 ChatClient::~ChatClient() {
     dropReply();
-}
-
-float ChatClient::temperatureForSegment(int segment) {
-    if (segment == 0) return 0.2f;
-    if (segment == 2) return 1.0f;
-    return 0.7f;
-}
-
-int ChatClient::maxTokensForPrompt(const QString& prompt) {
-    return static_cast<int>(std::max<qsizetype>(tokenCount(prompt), 1024));
-}
-
-bool ChatClient::submitButtonClicked(const QString& prompt, int temperatureSegment) {
-    if (prompt.size() < 2) return false;
-    Q_EMIT promptInfoChanged(tr("tokens: %1").arg(tokenCount(prompt)));
-    const int maxTokens = maxTokensForPrompt(prompt);
-    const float temperature = temperatureForSegment(temperatureSegment);
-    Q_EMIT waitIndicatorStarted();
-    if (Settings().integerForKey(keys::ResponseType) == 1)
-        askChatGPT(prompt, temperature, maxTokens);
-    else
-        askChatGPTSSE(prompt, temperature, maxTokens);
-    clearAssistantView();
-    return true;
 }
 
 ApiEndpoint ChatClient::currentEndpoint() const {
@@ -232,7 +206,7 @@ void ChatClient::succeed(const QString& prompt, const QString& label) {
     const QString answer = m_messageContent;
     Q_EMIT responseInfoChanged(label);
     Q_EMIT waitIndicatorStopped();
-    playSound(Sound::Success);
+    Q_EMIT soundRequested(Sound::Success);
     m_context.appendHistory(prompt, answer);
     Q_EMIT historyAppended(prompt, answer);
     dropReply();
@@ -243,13 +217,9 @@ void ChatClient::fail(const QString& text, bool clearView) {
     if (clearView) clearAssistantView();
     Q_EMIT responseInfoChanged(text);
     Q_EMIT waitIndicatorStopped();
-    playSound(Sound::Failure);
+    Q_EMIT soundRequested(Sound::Failure);
     dropReply();
     Q_EMIT requestFinished(false);
-}
-
-void ChatClient::playSound(Sound sound) {
-    if (!Settings().boolForKey(keys::Sound)) Q_EMIT soundRequested(sound);
 }
 
 QString ChatClient::transportErrorText() const {

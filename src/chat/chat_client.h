@@ -50,12 +50,6 @@ public:
     // passes its prompt view's text at that moment); by default the prompt sent.
     void setPromptSource(std::function<QString()> source) { m_promptSource = std::move(source); }
 
-    // The panel's send action: ignores prompts of fewer than 2 characters
-    // (returns false); shows the prompt's token count, starts the wait, asks
-    // in the mode of the QuippaResponseType setting and clears the view.
-    // Temperature by segment: 0 → 0.2, 2 → 1.0, anything else → 0.7.
-    bool submitButtonClicked(const QString& prompt, int temperatureSegment);
-
     // Whole answer / streamed answer, with the endpoint and model of the
     // settings. The max-token count is not sent.
     void askChatGPT(const QString& prompt, float temperature, int maxTokens);
@@ -84,18 +78,13 @@ public:
     // The endpoint the settings, the environment and the key store give now.
     ApiEndpoint currentEndpoint() const;
 
-    static float temperatureForSegment(int segment);
-    static int maxTokensForPrompt(const QString& prompt);
-
 Q_SIGNALS:
-    void promptInfoChanged(const QString& text);
     void responseInfoChanged(const QString& text);
-    void waitIndicatorStarted();
     void waitIndicatorStopped();
     void answerCleared();
     void answerPieceAppended(const QString& piece);        // messageContent has grown by `piece`
     void redrawRequested();                                // draw messageContent
-    void soundRequested(quippa::ChatClient::Sound sound);  // only when not muted
+    void soundRequested(quippa::ChatClient::Sound sound);  // muted or not: the panel decides
     // No usable key for the hosted service: show this warning and open the preferences.
     void apiKeyRejected(const QString& message);
     // A completed exchange, already in the context; the library records it.
@@ -112,7 +101,6 @@ private:
     void completeStream();
     void fail(const QString& text, bool clearView);
     void succeed(const QString& prompt, const QString& label);
-    void playSound(Sound sound);
     QString transportErrorText() const;
     void dropReply();
 

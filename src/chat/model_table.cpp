@@ -13,10 +13,23 @@ QList<ChatModel> chatGPTModelList() {
     };
 }
 
+namespace {
+
+qint64 rowOfIndex(qint64 index, qsizetype rows) {
+    return index >= 0 && index < rows ? index : 0;
+}
+
+}  // namespace
+
 ChatModel modelAtIndex(qint64 index) {
     const QList<ChatModel> models = chatGPTModelList();
-    if (index < 0 || index >= models.size()) return models.front();
-    return models[index];
+    return models[rowOfIndex(index, models.size())];
+}
+
+qint64 modelIndexAfter(qint64 index) {
+    const qsizetype rows = chatGPTModelList().size();
+    const qint64 next = rowOfIndex(index, rows) + 1;
+    return next < rows ? next : 0;
 }
 
 ChatModel currentModel() {

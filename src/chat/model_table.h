@@ -19,6 +19,9 @@ QList<ChatModel> chatGPTModelList();
 // settings file) means the first row.
 ChatModel modelAtIndex(qint64 index);
 
+// The index of the row after the one `index` reads as; after the last row, 0.
+qint64 modelIndexAfter(qint64 index);
+
 // The current model by the QuippaModelIndex setting.
 ChatModel currentModel();
 

@@ -1,17 +1,13 @@
 #include "chat_controller.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QToolButton>
 
 #include "alerts.h"
-#include "chat/chat_client.h"
-#include "chat/model_table.h"
 #include "chat_panel.h"
 #include "core/settings.h"
 #include "core/settings_notifier.h"
@@ -44,12 +40,12 @@ QColor backgroundFor(Appearance appearance) {
 }  // namespace
 
 ChatController::ChatController(QObject* parent)
-    : QObject(parent), m_client(new ChatClient(this)), m_sounds(new SoundPlayer(this)) {
-    connectClient();
+    : QObject(parent), m_session(new ChatSession(this)), m_sounds(new SoundPlayer(this)) {
+    connectSession();
 }
 
 ChatController::~ChatController() {
-    m_client->disconnect(this);  // a request ending now has no panel to report to
+    m_session->disconnect(this);  // a request ending now has no panel to report to
     delete m_panel;
 }
 
@@ -76,9 +72,8 @@ void ChatController::loadUI() {
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatController::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatController::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatController::abortSessionClicked);
-    connect(panel->assistantWebView, &ResponseView::drawn, this, [this] {
-        if (m_redrawPending) redrawAssistantView();
-    });
+    connect(panel->assistantWebView, &ResponseView::drawn, m_session,
+            &ChatSession::assistantViewDrawn);
     connect(panel->copySelectionButton, &QToolButton::clicked, this,
             &ChatController::copySelectionClicked);
     connect(panel->pasteButton, &QToolButton::clicked, this, &ChatController::pasteToSelection);
@@ -92,8 +87,7 @@ void ChatController::loadUI() {
 
     panel->promptInfoLabel->clear();
     panel->responseInfoLabel->clear();
-    setAbortRole(AbortRole::Hidden);
-    panel->exportButton->hide();
+    showPanelState();
 
     SettingsNotifier& notifier = SettingsNotifier::instance();
     connect(&notifier, &SettingsNotifier::QuippaFontChangedNotification, this,
@@ -107,29 +101,36 @@ void ChatController::loadUI() {
 
     modelDidChange();
     themeDidChange();
-    panel->soundButton->setChecked(Settings().boolForKey(keys::Sound));
+    panel->soundButton->setChecked(ChatSession::isMuted());
 }
 
-void ChatController::connectClient() {
-    ChatClient* client = m_client;
-    client->setPromptSource(
+void ChatController::connectSession() {
+    ChatSession* session = m_session;
+    session->client().setPromptSource(
         [this] { return m_panel ? m_panel->promptTextView->toPlainText() : QString(); });
-    connect(client, &ChatClient::promptInfoChanged, this,
+    session->setViewDrawingSource(
+        [this] { return m_panel && m_panel->assistantWebView->isDrawing(); });
+    connect(session, &ChatSession::promptInfoChanged, this,
             [this](const QString& text) { chatGPTPanel()->promptInfoLabel->setText(text); });
-    connect(client, &ChatClient::responseInfoChanged, this,
+    connect(session, &ChatSession::responseInfoChanged, this,
             [this](const QString& text) { chatGPTPanel()->responseInfoLabel->setText(text); });
-    connect(client, &ChatClient::waitIndicatorStarted, this, &ChatController::startWaitIndicator);
-    connect(client, &ChatClient::waitIndicatorStopped, this, &ChatController::stopWaitIndicator);
-    connect(client, &ChatClient::answerCleared, this, &ChatController::onAnswerCleared);
-    connect(client, &ChatClient::redrawRequested, this, &ChatController::redrawAssistantView);
-    connect(client, &ChatClient::soundRequested, this, [this](ChatClient::Sound sound) {
-        m_sounds->play(sound == ChatClient::Sound::Success ? QStringLiteral("pyleen")
-                                                           : QStringLiteral("glassShattering"));
+    connect(session, &ChatSession::promptReplaced, this, &ChatController::replacePromptText);
+    connect(session, &ChatSession::panelStateChanged, this, &ChatController::showPanelState);
+    connect(session, &ChatSession::answerCleared, this,
+            [this] { drawHTML(styleBlock(pageStyle())); });
+    connect(session, &ChatSession::redrawRequested, this, [this] {
+        drawHTML(markDownToHTML(m_session->client().messageContent(), pageStyle()));
     });
+    connect(session, &ChatSession::modelChanged, this, [this](const QString& name) {
+        ChatPanel* panel = chatGPTPanel();
+        panel->setWindowTitle(name);
+        panel->titleLabel->setText(name);
+    });
+    connect(session, &ChatSession::soundRequested, m_sounds, &SoundPlayer::play);
     connect(
-        client, &ChatClient::historyAppended, this,
+        session, &ChatSession::historyAppended, this,
         [](const QString& prompt, const QString& response) { appendHistory(prompt, response); });
-    connect(client, &ChatClient::apiKeyRejected, this, [this](const QString& message) {
+    connect(session, &ChatSession::apiKeyRejected, this, [this](const QString& message) {
         showAlert(message);
         gearButtonClicked();
     });
@@ -141,10 +142,7 @@ void ChatController::orderFrontChatGPTPanel() {
     panel->raise();
     panel->activateWindow();
     panel->promptTextView->setFocus();
-    if (!m_client->currentEndpoint().hasAcceptableKey()) {
-        showAlert(tr("Wrong ChatGPT API_KEY."));
-        gearButtonClicked();
-    }
+    m_session->panelCameForward();
 }
 
 void ChatController::orderOutChatGPTPanel() {
@@ -153,54 +151,32 @@ void ChatController::orderOutChatGPTPanel() {
 
 void ChatController::submitButtonClicked() {
     ChatPanel* panel = chatGPTPanel();
-    m_client->submitButtonClicked(panel->promptTextView->toPlainText(),
-                                  panel->selectedTemperatureSegment());
+    m_session->submitButtonClicked(panel->promptTextView->toPlainText(),
+                                   panel->selectedTemperatureSegment());
 }
 
 void ChatController::startWaitIndicator() {
-    ChatPanel* panel = chatGPTPanel();
-    panel->submitButton->setEnabled(false);
-    panel->submitButton->setIcon(QIcon());
-    panel->progressIndicator->start();
-    setAbortRole(AbortRole::Abort);
+    m_session->startWaitIndicator();
 }
 
 void ChatController::stopWaitIndicator() {
-    ChatPanel* panel = chatGPTPanel();
-    panel->progressIndicator->stop();
-    panel->submitButton->setEnabled(true);
-    panel->submitButton->setIcon(QIcon(QStringLiteral(":/images/paperPlane.svg")));
-    const bool hasAnswer = !m_client->messageContent().isEmpty();
-    panel->exportButton->setVisible(hasAnswer);
-    setAbortRole(hasAnswer ? AbortRole::SpeechStart : AbortRole::Hidden);
+    m_session->stopWaitIndicator();
 }
 
 void ChatController::clearPromptClicked(bool optionHeld) {
-    if (!optionHeld) m_client->context().clear();
-    chatGPTPanel()->promptInfoLabel->clear();
-    replacePromptText(QString());
-    if (!optionHeld) clearAssistantView();
-    stopWaitIndicator();
-    if (!optionHeld) m_sounds->play(QStringLiteral("broom"));
+    m_session->clearPromptClicked(optionHeld);
 }
 
 void ChatController::clearResult() {
-    chatGPTPanel()->promptInfoLabel->clear();
-    replacePromptText(QString());
-    clearAssistantView();
+    m_session->clearResult();
 }
 
 void ChatController::titleBarClicked() {
-    const qint64 next = Settings().integerForKey(keys::ModelIndex) + 1;
-    Settings().setInteger(keys::ModelIndex, next >= chatGPTModelList().size() ? 0 : next);
-    modelDidChange();
+    m_session->titleBarClicked();
 }
 
 void ChatController::modelDidChange() {
-    const QString name = currentModel().name;
-    ChatPanel* panel = chatGPTPanel();
-    panel->setWindowTitle(name);
-    panel->titleLabel->setText(name);
+    m_session->modelDidChange();
 }
 
 void ChatController::themeDidChange() {
@@ -221,9 +197,7 @@ void ChatController::fontDidChange() {
 }
 
 void ChatController::soundButtonClicked() {
-    const bool muted = chatGPTPanel()->soundButton->isChecked();
-    Settings().setBool(keys::Sound, muted);
-    if (!muted) m_sounds->playAlways(QStringLiteral("pyleen"));
+    m_session->soundButtonClicked(chatGPTPanel()->soundButton->isChecked());
 }
 
 void ChatController::helpButtonClicked() {
@@ -240,7 +214,7 @@ void ChatController::gearButtonClicked() {
 }
 
 void ChatController::abortSessionClicked() {
-    if (m_abortRole == AbortRole::Abort) m_client->abort();
+    m_session->abortSessionClicked();
 }
 
 void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack) {
@@ -261,10 +235,9 @@ void ChatController::copySelectionClicked() {
 
 void ChatController::pasteToSelection() {
     if (!m_pasteBack) return;
-    const QString& answer = m_client->messageContent();
-    const bool plainTextOnly =
-        isShiftKeyPressed() || Settings().boolForKey(keys::PastePlainTextOnly);
-    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()), plainTextOnly);
+    const QString& answer = m_session->client().messageContent();
+    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()),
+                                  ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
 }
 
 bool ChatController::isShiftKeyPressed() {
@@ -274,29 +247,22 @@ bool ChatController::isShiftKeyPressed() {
 void ChatController::addArchiveButtonClicked() {
     const QString prompt = chatGPTPanel()->promptTextView->toPlainText();
     if (prompt.isEmpty()) return;
-    pinExchange(prompt, m_client->messageContent());
+    pinExchange(prompt, m_session->client().messageContent());
     showInfoAlert(tr("To delete the item, select the menu item with Option-key."));
 }
 
 void ChatController::attachLibraryMenus() {
     ChatPanel* panel = m_panel;
-    m_historyMenu =
+    auto* historyMenu =
         new HistoryMenu(HistoryList::Kind::History, panel->historyPopupButton->menu(), panel);
-    m_archiveMenu =
+    auto* archiveMenu =
         new HistoryMenu(HistoryList::Kind::Pins, panel->archivePopupButton->menu(), panel);
-    for (HistoryMenu* menu : {m_historyMenu, m_archiveMenu})
+    for (HistoryMenu* menu : {historyMenu, archiveMenu})
         connect(menu, &HistoryMenu::restoreRequested, this, &ChatController::restoreExchange);
 }
 
 void ChatController::restoreExchange(const HistoryRecord& record) {
-    ChatPanel* panel = chatGPTPanel();
-    replacePromptText(record.prompt);
-    drawHTML(markDownToHTML(record.response, pageStyle()));
-    m_client->restoreAnswer(record.response);
-    panel->responseInfoLabel->clear();
-    panel->promptInfoLabel->clear();
-    setAbortRole(AbortRole::SpeechStart);
-    panel->exportButton->show();
+    m_session->restoreExchange(record.prompt, record.response);
 }
 
 void ChatController::showAlert(const QString& text) {
@@ -315,29 +281,29 @@ PageStyle ChatController::pageStyle() const {
 }
 
 void ChatController::redrawAssistantView() {
-    if (chatGPTPanel()->assistantWebView->isDrawing()) {
-        m_redrawPending = true;
-        return;
-    }
-    m_redrawPending = false;
-    drawHTML(markDownToHTML(m_client->messageContent(), pageStyle()));
+    m_session->redrawAssistantView();
 }
 
 void ChatController::clearAssistantView() {
-    m_client->clearAssistantView();
+    m_session->clearAssistantView();
 }
 
-void ChatController::onAnswerCleared() {
+void ChatController::showPanelState() {
+    const ChatSession::PanelState& state = m_session->panelState();
     ChatPanel* panel = chatGPTPanel();
-    panel->responseInfoLabel->clear();
-    drawHTML(styleBlock(pageStyle()));
-    panel->exportButton->hide();
-    if (m_abortRole == AbortRole::SpeechStart || m_abortRole == AbortRole::SpeechStop)
-        setAbortRole(AbortRole::Hidden);
+    panel->submitButton->setEnabled(!state.waiting);
+    if (state.waiting) {
+        panel->submitButton->setIcon(QIcon());
+        panel->progressIndicator->start();
+    } else {
+        panel->progressIndicator->stop();
+        panel->submitButton->setIcon(QIcon(QStringLiteral(":/images/paperPlane.svg")));
+    }
+    panel->exportButton->setVisible(state.exportVisible);
+    showAbortRole(state.abortRole);
 }
 
-void ChatController::setAbortRole(AbortRole role) {
-    m_abortRole = role;
+void ChatController::showAbortRole(AbortRole role) {
     QToolButton* button = chatGPTPanel()->abortButton;
     button->setVisible(role != AbortRole::Hidden);
     switch (role) {

@@ -4,26 +4,24 @@
 #include <QObject>
 #include <QPointer>
 
+#include "chat/chat_session.h"
 #include "core/appearance.h"
 #include "response_page.h"
 
 namespace quippa {
 
-class ChatClient;
 class ChatPanel;
-class HistoryMenu;
 class PasteBack;
 class SelectionCapture;
 struct HistoryRecord;
 class SoundPlayer;
 
-// The chat controller: owns the chat panel (made on first use) and the chat
-// client, and turns what the client reports into what the panel shows.
+// The chat controller: owns the chat panel (made on first use) and binds its
+// widgets to the chat session, which decides what they show.
 class ChatController : public QObject {
     Q_OBJECT
 public:
-    // What the Abort/Speech button offers, by the image it shows.
-    enum class AbortRole { Hidden, Abort, SpeechStart, SpeechStop };
+    using AbortRole = ChatSession::AbortRole;
 
     explicit ChatController(QObject* parent = nullptr);
     ~ChatController() override;
@@ -32,7 +30,7 @@ public:
     static ChatController& sharedInstance();
 
     ChatPanel* chatGPTPanel();
-    ChatClient& client() { return *m_client; }
+    ChatClient& client() { return m_session->client(); }
     // The services that reach the application the user came from.
     void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
 
@@ -73,35 +71,28 @@ public:
 
     // The page style now: the panel's appearance (or the desktop's) and the chat font.
     PageStyle pageStyle() const;
-    AbortRole abortRole() const { return m_abortRole; }
+    AbortRole abortRole() const { return m_session->panelState().abortRole; }
     const SoundPlayer& sounds() const { return *m_sounds; }
-    const QFont& gptFont() const { return m_gptFont; }
 
 Q_SIGNALS:
     void preferencesRequested();
 
 private:
     void loadUI();
-    void connectClient();
-    void onAnswerCleared();
-    void setAbortRole(AbortRole role);
+    void connectSession();
+    void showPanelState();
+    void showAbortRole(AbortRole role);
     void replacePromptText(const QString& text);
     void drawHTML(const QString& page);
     void attachLibraryMenus();
 
-    ChatClient* m_client = nullptr;
+    ChatSession* m_session = nullptr;
     SoundPlayer* m_sounds = nullptr;
     QPointer<ChatPanel> m_panel;
     SelectionCapture* m_selectionCapture = nullptr;
     PasteBack* m_pasteBack = nullptr;
-    HistoryMenu* m_historyMenu = nullptr;
-    HistoryMenu* m_archiveMenu = nullptr;
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
-    AbortRole m_abortRole = AbortRole::Hidden;
-    // A redraw asked for while the view was still drawing; done when it is free,
-    // so a fast stream converts the answer once per draw, not once per piece.
-    bool m_redrawPending = false;
 };
 
 }  // namespace quippa

@@ -6,7 +6,6 @@ class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSplitter;
 class QToolButton;
 
 namespace quippa {

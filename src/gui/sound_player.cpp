@@ -3,18 +3,11 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "core/settings.h"
-
 namespace quippa {
 
 SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
 
 void SoundPlayer::play(const QString& name) {
-    if (Settings().boolForKey(keys::Sound)) return;
-    playAlways(name);
-}
-
-void SoundPlayer::playAlways(const QString& name) {
     QSoundEffect*& effect = m_effects[name];
     if (!effect) {
         effect = new QSoundEffect(this);

@@ -25,10 +25,6 @@ ChatClientProbe::ChatClientProbe(ChatClient& client) : m_client(client) {
                          log << "label:" + text;
                          labels << text;
                      });
-    QObject::connect(&client, &ChatClient::promptInfoChanged, &m_guard,
-                     [this](const QString& text) { log << "prompt:" + text; });
-    QObject::connect(&client, &ChatClient::waitIndicatorStarted, &m_guard,
-                     [this] { log << "start"; });
     QObject::connect(&client, &ChatClient::waitIndicatorStopped, &m_guard,
                      [this] { log << "stop"; });
     QObject::connect(&client, &ChatClient::answerCleared, &m_guard, [this] { log << "clear"; });

@@ -34,12 +34,6 @@ protected:
     void SetUp() override {
         qunsetenv("OPENAI_BASE_URL");
         qunsetenv("OPENAI_API_KEY");
-        Settings().setBool(keys::Sound, false);  // sounds on, so they can be counted
-    }
-    void TearDown() override {
-        Settings settings;
-        for (const char* key : {keys::Sound, keys::ResponseType, keys::APIBaseURL, keys::APIKey})
-            settings.removeObjectForKey(key);
     }
 
     ChatClient::Ask ask(const QString& prompt, ChatClient::Mode mode, float temperature = 0.7f) {
@@ -314,12 +308,16 @@ TEST_F(ChatClientTest, StreamRecordsThePromptSourceAtTheEnd) {
     EXPECT_EQ(client.context().messages().front().content, "edited meanwhile");
 }
 
-TEST_F(ChatClientTest, MutedClientPlaysNoSound) {
+// Whether a sound plays is the panel's decision alone.
+TEST_F(ChatClientTest, SoundsAreReportedEvenWhenMuted) {
     Settings().setBool(keys::Sound, true);
     run({.contentType = "text/event-stream", .pieces = {streamOf({"Yes"})}},
         ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(probe.successSounds, 1);
+    probe.reset();
     run({.status = 500, .pieces = {"{}"}}, ask("Hello", ChatClient::Mode::Whole));
-    EXPECT_EQ(probe.successSounds + probe.failureSounds, 0);
+    EXPECT_EQ(probe.failureSounds, 1);
+    Settings().removeObjectForKey(keys::Sound);
 }
 
 TEST_F(ChatClientTest, LocalServerNeedsNoKey) {
@@ -337,45 +335,6 @@ TEST_F(ChatClientTest, HostedServiceRefusesShortKeyWithoutTraffic) {
                 ChatClient::Mode::Streamed});
     EXPECT_EQ(probe.log, QStringList({"alert:Wrong ChatGPT API_KEY.", "stop"}));
     EXPECT_FALSE(client.isRunning());
-}
-
-TEST_F(ChatClientTest, SubmitFollowsTheSettings) {
-    Settings settings;
-    settings.setString(keys::APIBaseURL, server.baseURL() + "/");
-    EXPECT_FALSE(client.submitButtonClicked("x", 1));
-    EXPECT_TRUE(probe.log.isEmpty());
-
-    settings.setInteger(keys::ResponseType, 1);
-    server.setReply({.pieces = {wholeAnswerBody("whole", 1)}});
-    ASSERT_TRUE(client.submitButtonClicked("Hi", 0));
-    EXPECT_EQ(probe.log.mid(0, 2),
-              QStringList({QStringLiteral("prompt:tokens: %1").arg(tokenCount("Hi")), "start"}));
-    ASSERT_TRUE(probe.waitForEnd());
-    EXPECT_EQ(client.messageContent(), "whole");
-    const QJsonObject body = bodyOf(server.requests().last());
-    EXPECT_FALSE(body.contains("stream"));
-    EXPECT_EQ(body["model"].toString(), "gpt-3.5-turbo");
-    EXPECT_EQ(static_cast<float>(body["temperature"].toDouble()), 0.2f);
-
-    settings.setInteger(keys::ResponseType, 2);  // anything but 1 streams
-    probe.reset();
-    server.setReply({.contentType = "text/event-stream", .pieces = {streamOf({"streamed"})}});
-    ASSERT_TRUE(client.submitButtonClicked("Hi", 2));
-    ASSERT_TRUE(probe.waitForEnd());
-    EXPECT_EQ(client.messageContent(), "streamed");
-    EXPECT_EQ(bodyOf(server.requests().last())["temperature"].toDouble(), 1.0);
-}
-
-TEST(ChatSubmission, TemperatureAndMaxTokens) {
-    EXPECT_EQ(ChatClient::temperatureForSegment(0), 0.2f);
-    EXPECT_EQ(ChatClient::temperatureForSegment(1), 0.7f);
-    EXPECT_EQ(ChatClient::temperatureForSegment(2), 1.0f);
-    EXPECT_EQ(ChatClient::temperatureForSegment(-1), 0.7f);
-    EXPECT_EQ(ChatClient::maxTokensForPrompt("short prompt"), 1024);
-    QString longPrompt;
-    for (int i = 0; i < 1500; ++i) longPrompt += QStringLiteral("word ");
-    EXPECT_EQ(ChatClient::maxTokensForPrompt(longPrompt), tokenCount(longPrompt));
-    EXPECT_GT(tokenCount(longPrompt), 1024);
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include "chat_session.h"
+
+#include <algorithm>
+
+#include "core/settings.h"
+#include "core/text_utilities.h"
+#include "model_table.h"
+
+namespace quippa {
+
+namespace {
+
+// The service needs room for at least this many tokens, whatever the prompt.
+constexpr qsizetype LeastMaxTokens = 1024;
+
+float temperatureForSegment(int segment) {
+    if (segment == 0) return 0.2f;
+    if (segment == 2) return 1.0f;
+    return 0.7f;
+}
+
+}  // namespace
+
+ChatSession::ChatSession(QObject* parent) : QObject(parent) {
+    connectClient();
+}
+
+void ChatSession::connectClient() {
+    connect(&m_client, &ChatClient::responseInfoChanged, this, &ChatSession::responseInfoChanged);
+    connect(&m_client, &ChatClient::waitIndicatorStopped, this, &ChatSession::stopWaitIndicator);
+    connect(&m_client, &ChatClient::answerCleared, this, &ChatSession::onAnswerCleared);
+    connect(&m_client, &ChatClient::redrawRequested, this, &ChatSession::redrawAssistantView);
+    connect(&m_client, &ChatClient::soundRequested, this, [this](ChatClient::Sound sound) {
+        playSound(sound == ChatClient::Sound::Success ? QStringLiteral("pyleen")
+                                                      : QStringLiteral("glassShattering"));
+    });
+    connect(&m_client, &ChatClient::apiKeyRejected, this, &ChatSession::apiKeyRejected);
+    connect(&m_client, &ChatClient::historyAppended, this, &ChatSession::historyAppended);
+}
+
+std::optional<ChatSession::Submission> ChatSession::submissionFor(const QString& prompt,
+                                                                  int temperatureSegment) {
+    if (prompt.size() < 2) return std::nullopt;
+    Submission submission;
+    submission.promptTokens = tokenCount(prompt);
+    submission.maxTokens = static_cast<int>(std::max(submission.promptTokens, LeastMaxTokens));
+    submission.temperature = temperatureForSegment(temperatureSegment);
+    submission.mode = Settings().integerForKey(keys::ResponseType) == 1
+                          ? ChatClient::Mode::Whole
+                          : ChatClient::Mode::Streamed;
+    return submission;
+}
+
+bool ChatSession::submitButtonClicked(const QString& prompt, int temperatureSegment) {
+    const std::optional<Submission> submission = submissionFor(prompt, temperatureSegment);
+    if (!submission) return false;
+    Q_EMIT promptInfoChanged(tr("tokens: %1").arg(submission->promptTokens));
+    startWaitIndicator();
+    if (submission->mode == ChatClient::Mode::Whole)
+        m_client.askChatGPT(prompt, submission->temperature, submission->maxTokens);
+    else
+        m_client.askChatGPTSSE(prompt, submission->temperature, submission->maxTokens);
+    clearAssistantView();
+    return true;
+}
+
+void ChatSession::startWaitIndicator() {
+    setPanelState({true, AbortRole::Abort, m_state.exportVisible});
+}
+
+void ChatSession::stopWaitIndicator() {
+    const bool hasAnswer = !m_client.messageContent().isEmpty();
+    setPanelState({false, hasAnswer ? AbortRole::SpeechStart : AbortRole::Hidden, hasAnswer});
+}
+
+void ChatSession::clearPromptClicked(bool altHeld) {
+    if (!altHeld) m_client.context().clear();
+    Q_EMIT promptInfoChanged(QString());
+    Q_EMIT promptReplaced(QString());
+    if (!altHeld) clearAssistantView();
+    stopWaitIndicator();
+    if (!altHeld) playSound(QStringLiteral("broom"));
+}
+
+void ChatSession::clearResult() {
+    Q_EMIT promptInfoChanged(QString());
+    Q_EMIT promptReplaced(QString());
+    clearAssistantView();
+}
+
+void ChatSession::clearAssistantView() {
+    m_client.clearAssistantView();
+}
+
+void ChatSession::onAnswerCleared() {
+    PanelState state = m_state;
+    state.exportVisible = false;
+    // Speech has nothing left to read; a running request keeps its Abort.
+    if (state.abortRole != AbortRole::Abort) state.abortRole = AbortRole::Hidden;
+    setPanelState(state);
+    Q_EMIT answerCleared();
+}
+
+void ChatSession::restoreExchange(const QString& prompt, const QString& answer) {
+    Q_EMIT promptReplaced(prompt);
+    m_client.restoreAnswer(answer);
+    Q_EMIT responseInfoChanged(QString());
+    Q_EMIT promptInfoChanged(QString());
+    setPanelState({m_state.waiting, AbortRole::SpeechStart, true});
+    redrawAssistantView();
+}
+
+void ChatSession::abortSessionClicked() {
+    if (m_state.abortRole == AbortRole::Abort) m_client.abort();
+}
+
+void ChatSession::titleBarClicked() {
+    Settings().setInteger(keys::ModelIndex,
+                          modelIndexAfter(Settings().integerForKey(keys::ModelIndex)));
+    modelDidChange();
+}
+
+void ChatSession::modelDidChange() {
+    Q_EMIT modelChanged(currentModel().name);
+}
+
+void ChatSession::soundButtonClicked(bool muted) {
+    Settings().setBool(keys::Sound, muted);
+    if (!muted) Q_EMIT soundRequested(QStringLiteral("pyleen"));
+}
+
+bool ChatSession::isMuted() {
+    return Settings().boolForKey(keys::Sound);
+}
+
+bool ChatSession::pastesPlainTextOnly(bool shiftHeld) {
+    return shiftHeld || Settings().boolForKey(keys::PastePlainTextOnly);
+}
+
+void ChatSession::redrawAssistantView() {
+    if (m_viewIsDrawing && m_viewIsDrawing()) {
+        m_redrawPending = true;
+        return;
+    }
+    m_redrawPending = false;
+    Q_EMIT redrawRequested();
+}
+
+void ChatSession::assistantViewDrawn() {
+    if (m_redrawPending) redrawAssistantView();
+}
+
+void ChatSession::panelCameForward() {
+    if (!m_client.currentEndpoint().hasAcceptableKey())
+        Q_EMIT apiKeyRejected(tr("Wrong ChatGPT API_KEY."));
+}
+
+void ChatSession::setPanelState(const PanelState& state) {
+    if (state == m_state) return;
+    m_state = state;
+    Q_EMIT panelStateChanged();
+}
+
+void ChatSession::playSound(const QString& name) {
+    if (!isMuted()) Q_EMIT soundRequested(name);
+}
+
+}  // namespace quippa

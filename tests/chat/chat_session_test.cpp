@@ -1,0 +1,343 @@
+#include "chat/chat_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "chat/model_table.h"
+#include "chat_client_probe.h"
+#include "core/settings.h"
+#include "core/text_utilities.h"
+#include "support/fake_chat_server.h"
+
+using namespace quippa;
+using namespace quippa::test;
+using AbortRole = ChatSession::AbortRole;
+using PanelState = ChatSession::PanelState;
+
+namespace {
+
+QString describe(const PanelState& state) {
+    static const char* const roles[] = {"Hidden", "Abort", "SpeechStart", "SpeechStop"};
+    return QStringLiteral("state:%1 %2%3")
+        .arg(state.waiting ? "waiting" : "idle", roles[static_cast<int>(state.abortRole)],
+             state.exportVisible ? " export" : "");
+}
+
+// Records, in order, what the session tells the panel.
+class SessionProbe {
+public:
+    explicit SessionProbe(ChatSession& session) {
+        auto record = [this](const char* prefix) {
+            return [this, prefix](const QString& text) { log << prefix + text; };
+        };
+        QObject::connect(&session, &ChatSession::promptInfoChanged, &m_guard,
+                         record("prompt-info:"));
+        QObject::connect(&session, &ChatSession::responseInfoChanged, &m_guard, record("label:"));
+        QObject::connect(&session, &ChatSession::promptReplaced, &m_guard, record("prompt:"));
+        QObject::connect(&session, &ChatSession::modelChanged, &m_guard, record("model:"));
+        QObject::connect(&session, &ChatSession::soundRequested, &m_guard, record("sound:"));
+        QObject::connect(&session, &ChatSession::apiKeyRejected, &m_guard, record("alert:"));
+        QObject::connect(&session, &ChatSession::panelStateChanged, &m_guard,
+                         [this, &session] { log << describe(session.panelState()); });
+        QObject::connect(&session, &ChatSession::answerCleared, &m_guard,
+                         [this] { log << "clear"; });
+        QObject::connect(&session, &ChatSession::redrawRequested, &m_guard,
+                         [this] { log << "redraw"; });
+    }
+
+    QStringList log;
+
+private:
+    QObject m_guard;  // ends the connections with the probe
+};
+
+// A prompt of `words` words and as many spaces: twice as many tokens.
+QString promptOfTokens(int tokens) {
+    return QStringLiteral("word ").repeated(tokens / 2);
+}
+
+class ChatSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        qunsetenv("OPENAI_BASE_URL");
+        qunsetenv("OPENAI_API_KEY");
+        forgetSettings();
+    }
+    void TearDown() override { forgetSettings(); }
+
+    static void forgetSettings() {
+        Settings settings;
+        for (const char* key : {keys::Sound, keys::ResponseType, keys::ModelIndex,
+                                keys::PastePlainTextOnly, keys::APIBaseURL, keys::APIKey})
+            settings.removeObjectForKey(key);
+    }
+
+    ChatSession session;
+    SessionProbe probe{session};
+};
+
+TEST_F(ChatSessionTest, SendRule) {
+    ASSERT_EQ(tokenCount(promptOfTokens(3000)), 3000);
+    ASSERT_EQ(tokenCount(promptOfTokens(10)), 10);
+    struct Case {
+        QString prompt;
+        int segment;
+        qint64 responseType;
+        bool sends;
+        float temperature;
+        int maxTokens;
+        ChatClient::Mode mode;
+    };
+    const auto streamed = ChatClient::Mode::Streamed;
+    const Case cases[] = {
+        {"", 1, 0, false, 0, 0, streamed},
+        {"a", 1, 0, false, 0, 0, streamed},
+        {"ab", 1, 0, true, 0.7f, 1024, streamed},
+        {"ab", 0, 0, true, 0.2f, 1024, streamed},
+        {"ab", 2, 0, true, 1.0f, 1024, streamed},
+        {"ab", -1, 0, true, 0.7f, 1024, streamed},  // no segment selected
+        {"ab", 1, 1, true, 0.7f, 1024, ChatClient::Mode::Whole},
+        {"ab", 1, 2, true, 0.7f, 1024, streamed},  // anything but 1 streams
+        {promptOfTokens(3000), 1, 0, true, 0.7f, 3000, streamed},
+        {promptOfTokens(10), 1, 0, true, 0.7f, 1024, streamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prompt.left(8).toStdString() << " segment "
+                                        << c.segment << " type " << c.responseType);
+        Settings().setInteger(keys::ResponseType, c.responseType);
+        const std::optional<ChatSession::Submission> submission =
+            ChatSession::submissionFor(c.prompt, c.segment);
+        ASSERT_EQ(submission.has_value(), c.sends);
+        if (!c.sends) continue;
+        EXPECT_EQ(submission->temperature, c.temperature);
+        EXPECT_EQ(submission->maxTokens, c.maxTokens);
+        EXPECT_EQ(submission->promptTokens, tokenCount(c.prompt));
+        EXPECT_EQ(submission->mode, c.mode);
+    }
+}
+
+// The hosted service without a key refuses before any traffic, so the whole
+// send path shows in the probe.
+TEST_F(ChatSessionTest, SubmitShowsTheCountWaitsAsksAndClears) {
+    EXPECT_FALSE(session.submitButtonClicked("a", 1));
+    EXPECT_TRUE(probe.log.isEmpty());
+
+    EXPECT_TRUE(session.submitButtonClicked("ab", 1));
+    EXPECT_EQ(probe.log, QStringList({"prompt-info:tokens: 1", "state:waiting Abort",
+                                      "alert:Wrong ChatGPT API_KEY.", "state:idle Hidden",
+                                      "label:", "clear"}));
+}
+
+TEST_F(ChatSessionTest, SubmitReachesTheServiceInTheChosenMode) {
+    FakeChatServer server;
+    ChatClientProbe client(session.client());
+    Settings settings;
+    settings.setString(keys::APIBaseURL, server.baseURL() + "/");
+
+    settings.setInteger(keys::ResponseType, 1);
+    server.setReply({.pieces = {wholeAnswerBody("whole", 1)}});
+    ASSERT_TRUE(session.submitButtonClicked("Hi", 0));
+    ASSERT_TRUE(client.waitForEnd());
+    EXPECT_EQ(session.client().messageContent(), "whole");
+    QJsonObject body = QJsonDocument::fromJson(server.requests().last().body).object();
+    EXPECT_FALSE(body.contains("stream"));
+    EXPECT_EQ(body["model"].toString(), "gpt-3.5-turbo");
+    EXPECT_EQ(static_cast<float>(body["temperature"].toDouble()), 0.2f);
+
+    settings.setInteger(keys::ResponseType, 2);
+    client.reset();
+    server.setReply({.contentType = "text/event-stream", .pieces = {streamOf({"streamed"})}});
+    ASSERT_TRUE(session.submitButtonClicked("Hi", 2));
+    ASSERT_TRUE(client.waitForEnd());
+    EXPECT_EQ(session.client().messageContent(), "streamed");
+    body = QJsonDocument::fromJson(server.requests().last().body).object();
+    EXPECT_EQ(body["stream"], QJsonValue(true));
+    EXPECT_EQ(body["temperature"].toDouble(), 1.0);
+}
+
+TEST_F(ChatSessionTest, WaitAndAbortSpeechButtonFollowTheAnswer) {
+    EXPECT_EQ(session.panelState(), PanelState{});
+    session.startWaitIndicator();
+    session.stopWaitIndicator();  // nothing came: nothing to read or save
+    session.client().restoreAnswer("An answer");
+    session.startWaitIndicator();
+    session.stopWaitIndicator();
+    session.startWaitIndicator();  // a new request while the answer is still shown
+    session.clearAssistantView();  // the request keeps its Abort
+    session.stopWaitIndicator();
+    EXPECT_EQ(probe.log,
+              QStringList({"state:waiting Abort", "state:idle Hidden", "state:waiting Abort",
+                           "state:idle SpeechStart export", "state:waiting Abort export",
+                           "label:", "state:waiting Abort", "clear", "state:idle Hidden"}));
+}
+
+TEST_F(ChatSessionTest, ClearingAnAnswerHidesSpeech) {
+    session.restoreExchange("Question", "Answer");
+    probe.log.clear();
+    session.clearAssistantView();
+    EXPECT_EQ(probe.log, QStringList({"label:", "state:idle Hidden", "clear"}));
+    EXPECT_TRUE(session.client().messageContent().isEmpty());
+}
+
+TEST_F(ChatSessionTest, ClearWithAndWithoutAlt) {
+    struct Case {
+        bool altHeld;
+        bool muted;
+        bool broom;
+    };
+    const Case cases[] = {
+        {false, false, true},
+        {false, true, false},
+        {true, false, false},
+        {true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alt " << c.altHeld << " muted " << c.muted);
+        Settings().setBool(keys::Sound, c.muted);
+        ChatSession fresh;
+        fresh.client().context().appendHistory("Question", "Answer");
+        fresh.client().restoreAnswer("Answer");
+        fresh.startWaitIndicator();
+        SessionProbe freshProbe(fresh);
+
+        fresh.clearPromptClicked(c.altHeld);
+        EXPECT_TRUE(freshProbe.log.contains("prompt:"));
+        EXPECT_TRUE(freshProbe.log.contains("prompt-info:"));
+        EXPECT_FALSE(fresh.panelState().waiting);
+        EXPECT_EQ(fresh.client().context().messages().size(), c.altHeld ? 2 : 0);
+        EXPECT_EQ(fresh.client().messageContent(), c.altHeld ? "Answer" : "");
+        EXPECT_EQ(freshProbe.log.contains("clear"), !c.altHeld);
+        EXPECT_EQ(freshProbe.log.contains("sound:broom"), c.broom);
+    }
+}
+
+TEST_F(ChatSessionTest, ClearResultKeepsTheContextAndTheWait) {
+    session.client().context().appendHistory("Question", "Answer");
+    session.client().restoreAnswer("Answer");
+    session.startWaitIndicator();
+    session.clearResult();
+    EXPECT_EQ(session.client().context().messages().size(), 2);
+    EXPECT_TRUE(session.client().messageContent().isEmpty());
+    EXPECT_TRUE(session.panelState().waiting);
+    EXPECT_TRUE(probe.log.contains("prompt:"));
+    EXPECT_TRUE(probe.log.contains("clear"));
+}
+
+TEST_F(ChatSessionTest, RestoredExchangeIsShownButNotInTheContext) {
+    session.restoreExchange("Old question", "Old *answer*");
+    EXPECT_EQ(probe.log, QStringList({"prompt:Old question", "label:", "prompt-info:",
+                                      "state:idle SpeechStart export", "redraw"}));
+    EXPECT_EQ(session.client().messageContent(), "Old *answer*");
+    EXPECT_TRUE(session.client().context().messages().isEmpty());
+}
+
+TEST_F(ChatSessionTest, TitleClickCyclesTheModels) {
+    const QList<ChatModel> models = chatGPTModelList();
+    const qint64 last = models.size() - 1;
+    const struct {
+        qint64 stored;
+        qint64 next;
+    } cases[] = {
+        {0, 1},        {last - 1, last}, {last, 0},
+        {last + 5, 1},  // hand-edited index: shown as the first model, so the next is the second
+        {-2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Settings().setInteger(keys::ModelIndex, c.stored);
+        probe.log.clear();
+        session.titleBarClicked();
+        EXPECT_EQ(Settings().integerForKey(keys::ModelIndex), c.next);
+        EXPECT_EQ(probe.log, QStringList{"model:" + models[c.next].name});
+    }
+}
+
+TEST_F(ChatSessionTest, SoundsPlayUnlessMuted) {
+    const struct {
+        ChatClient::Sound sound;
+        bool muted;
+        QStringList heard;
+    } cases[] = {
+        {ChatClient::Sound::Success, false, {"sound:pyleen"}},
+        {ChatClient::Sound::Failure, false, {"sound:glassShattering"}},
+        {ChatClient::Sound::Success, true, {}},
+        {ChatClient::Sound::Failure, true, {}},
+    };
+    for (const auto& c : cases) {
+        Settings().setBool(keys::Sound, c.muted);
+        probe.log.clear();
+        Q_EMIT session.client().soundRequested(c.sound);  // as at the end of a request
+        EXPECT_EQ(probe.log, c.heard) << c.muted;
+    }
+}
+
+TEST_F(ChatSessionTest, TurningSoundOnPlaysASampleAndOffPlaysNothing) {
+    session.soundButtonClicked(true);
+    EXPECT_TRUE(ChatSession::isMuted());
+    EXPECT_TRUE(probe.log.isEmpty());
+    session.soundButtonClicked(false);
+    EXPECT_FALSE(ChatSession::isMuted());
+    EXPECT_EQ(probe.log, QStringList{"sound:pyleen"});
+}
+
+TEST_F(ChatSessionTest, PasteRule) {
+    const struct {
+        bool shiftHeld;
+        bool plainTextSetting;
+        bool plainTextOnly;
+    } cases[] = {
+        {false, false, false},
+        {true, false, true},
+        {false, true, true},
+        {true, true, true},
+    };
+    for (const auto& c : cases) {
+        Settings().setBool(keys::PastePlainTextOnly, c.plainTextSetting);
+        EXPECT_EQ(ChatSession::pastesPlainTextOnly(c.shiftHeld), c.plainTextOnly)
+            << c.shiftHeld << c.plainTextSetting;
+    }
+}
+
+TEST_F(ChatSessionTest, RedrawsWhileDrawingMergeIntoOne) {
+    bool drawing = false;
+    session.setViewDrawingSource([&drawing] { return drawing; });
+    session.redrawAssistantView();
+    EXPECT_EQ(probe.log.count("redraw"), 1);
+
+    drawing = true;
+    for (int piece = 0; piece < 3; ++piece) session.redrawAssistantView();
+    EXPECT_EQ(probe.log.count("redraw"), 1);
+
+    drawing = false;
+    session.assistantViewDrawn();
+    EXPECT_EQ(probe.log.count("redraw"), 2);
+    session.assistantViewDrawn();  // nothing was left over
+    EXPECT_EQ(probe.log.count("redraw"), 2);
+}
+
+TEST_F(ChatSessionTest, BringingThePanelForwardChecksTheKey) {
+    const struct {
+        QString baseURL;  // empty: the hosted service
+        QString key;
+        bool warns;
+    } cases[] = {
+        {"", "", true},
+        {"", "123456789", true},
+        {"", "0123456789", false},
+        {"http://127.0.0.1:8080/v1", "", false},  // a local server may need no key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        Settings settings;
+        if (!c.baseURL.isEmpty()) settings.setString(keys::APIBaseURL, c.baseURL);
+        settings.setString(keys::APIKey, c.key);
+        probe.log.clear();
+        session.panelCameForward();
+        EXPECT_EQ(probe.log, c.warns ? QStringList{"alert:Wrong ChatGPT API_KEY."} : QStringList{});
+        settings.removeObjectForKey(keys::APIBaseURL);
+    }
+}
+
+}  // namespace
