@@ -125,12 +125,12 @@ void ChatSession::modelDidChange() {
 }
 
 void ChatSession::soundButtonClicked(bool muted) {
-    Settings().setBool(keys::Sound, muted);
+    Settings().setBool(keys::SoundMuted, muted);
     if (!muted) Q_EMIT soundRequested(QStringLiteral("pyleen"));
 }
 
 bool ChatSession::isMuted() {
-    return Settings().boolForKey(keys::Sound);
+    return Settings().boolForKey(keys::SoundMuted);
 }
 
 bool ChatSession::pastesPlainTextOnly(bool shiftHeld) {

@@ -13,8 +13,6 @@ inline constexpr char HistoryMax[] = "QuippaHistoryMax";
 inline constexpr char PinsMax[] = "QuippaPinsMax";
 // True silences the chat panel's sounds: the panel's mute button writes it.
 inline constexpr char SoundMuted[] = "QuippaSound";
-// The former name of SoundMuted, for the callers not yet moved to it.
-inline constexpr const auto& Sound = SoundMuted;
 inline constexpr char ResponseType[] = "QuippaResponseType";
 inline constexpr char Startup[] = "quippaStartup";
 inline constexpr char ThemeType[] = "quippaThemeType";

@@ -310,14 +310,14 @@ TEST_F(ChatClientTest, StreamRecordsThePromptSourceAtTheEnd) {
 
 // Whether a sound plays is the panel's decision alone.
 TEST_F(ChatClientTest, SoundsAreReportedEvenWhenMuted) {
-    Settings().setBool(keys::Sound, true);
+    Settings().setBool(keys::SoundMuted, true);
     run({.contentType = "text/event-stream", .pieces = {streamOf({"Yes"})}},
         ask("Hello", ChatClient::Mode::Streamed));
     EXPECT_EQ(probe.successSounds, 1);
     probe.reset();
     run({.status = 500, .pieces = {"{}"}}, ask("Hello", ChatClient::Mode::Whole));
     EXPECT_EQ(probe.failureSounds, 1);
-    Settings().removeObjectForKey(keys::Sound);
+    Settings().removeObjectForKey(keys::SoundMuted);
 }
 
 TEST_F(ChatClientTest, LocalServerNeedsNoKey) {

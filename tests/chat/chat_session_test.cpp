@@ -69,7 +69,7 @@ protected:
 
     static void forgetSettings() {
         Settings settings;
-        for (const char* key : {keys::Sound, keys::ResponseType, keys::ModelIndex,
+        for (const char* key : {keys::SoundMuted, keys::ResponseType, keys::ModelIndex,
                                 keys::PastePlainTextOnly, keys::APIBaseURL, keys::APIKey})
             settings.removeObjectForKey(key);
     }
@@ -195,7 +195,7 @@ TEST_F(ChatSessionTest, ClearWithAndWithoutAlt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alt " << c.altHeld << " muted " << c.muted);
-        Settings().setBool(keys::Sound, c.muted);
+        Settings().setBool(keys::SoundMuted, c.muted);
         ChatSession fresh;
         fresh.client().context().appendHistory("Question", "Answer");
         fresh.client().restoreAnswer("Answer");
@@ -266,7 +266,7 @@ TEST_F(ChatSessionTest, SoundsPlayUnlessMuted) {
         {ChatClient::Sound::Failure, true, {}},
     };
     for (const auto& c : cases) {
-        Settings().setBool(keys::Sound, c.muted);
+        Settings().setBool(keys::SoundMuted, c.muted);
         probe.log.clear();
         Q_EMIT session.client().soundRequested(c.sound);  // as at the end of a request
         EXPECT_EQ(probe.log, c.heard) << c.muted;

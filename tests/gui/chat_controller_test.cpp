@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         qputenv("OPENAI_BASE_URL", server.baseURL().toUtf8());
         qunsetenv("OPENAI_API_KEY");
-        Settings().removeObjectForKey(keys::Sound);
+        Settings().removeObjectForKey(keys::SoundMuted);
         Settings().removeObjectForKey(keys::ThemeType);
         Settings().removeObjectForKey(keys::ModelIndex);
         Settings().removeObjectForKey(keys::ResponseType);
@@ -133,7 +133,7 @@ TEST_F(ChatControllerTest, ClearWithAltKeepsAnswerAndContext) {
     typePrompt("Hello there");
     sendAndWait();
     ASSERT_EQ(chat.client().context().messages().size(), 2);
-    Settings().setBool(keys::Sound, false);
+    Settings().setBool(keys::SoundMuted, false);
 
     chat.clearPromptClicked(true);
     EXPECT_TRUE(panel->promptTextView->toPlainText().isEmpty());
@@ -153,7 +153,7 @@ TEST_F(ChatControllerTest, ClearWithAltKeepsAnswerAndContext) {
 }
 
 TEST_F(ChatControllerTest, ClearIsSilentWhenMuted) {
-    Settings().setBool(keys::Sound, true);
+    Settings().setBool(keys::SoundMuted, true);
     typePrompt("Hello");
     chat.clearPromptClicked(false);
     EXPECT_TRUE(chat.sounds().lastPlayed().isEmpty());
@@ -189,13 +189,13 @@ TEST_F(ChatControllerTest, ThemeFollowsTheSettingAndAnUnknownValueStillRedraws) 
 TEST_F(ChatControllerTest, TurningSoundOnPlaysASample) {
     panel->soundButton->setChecked(false);
     chat.soundButtonClicked();
-    EXPECT_FALSE(Settings().boolForKey(keys::Sound));
+    EXPECT_FALSE(Settings().boolForKey(keys::SoundMuted));
     EXPECT_EQ(chat.sounds().lastPlayed(), "pyleen");
 
     ChatController other;
     other.chatGPTPanel()->soundButton->setChecked(true);
     other.soundButtonClicked();
-    EXPECT_TRUE(Settings().boolForKey(keys::Sound));
+    EXPECT_TRUE(Settings().boolForKey(keys::SoundMuted));
     EXPECT_TRUE(other.sounds().lastPlayed().isEmpty());
 }
 
