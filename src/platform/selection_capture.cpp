@@ -45,17 +45,21 @@ QString SelectionCapture::failedCopyText() {
 }
 
 QString SelectionCapture::getSelectedText() {
+    return captureSelectedText().value_or(failedCopyText());
+}
+
+std::optional<QString> SelectionCapture::captureSelectedText() {
     const WindowInfo target = m_front.frontWindow();
     if (!target.isValid()) {
         qCWarning(lcSelection) << "Error: no application to copy the selection from";
-        return failedCopyText();
+        return std::nullopt;
     }
     const ClipboardChord chord = clipboardChordFor(target.applicationName);
     if (chord == ClipboardChord::None) {
         qCWarning(lcSelection).noquote()
             << "Error:" << target.applicationName
             << "has no copy key; Ctrl+C there would interrupt the running command";
-        return failedCopyText();
+        return std::nullopt;
     }
     const ClipboardContents saved = m_clipboard.contents();
     QString failure;
@@ -69,13 +73,13 @@ QString SelectionCapture::getSelectedText() {
                           .arg(target.applicationName)
                           .arg(m_copyTimeoutMs);
         qCWarning(lcSelection).noquote() << "Error:" << failure;
-        return failedCopyText();
+        return std::nullopt;
     }
     const QString text = m_clipboard.text();
     m_clipboard.setContents(saved);
     if (text.isEmpty()) {
         qCWarning(lcSelection).noquote() << "Error:" << target.applicationName << "copied no text";
-        return failedCopyText();
+        return std::nullopt;
     }
     return text;
 }

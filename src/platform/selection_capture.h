@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace quippa {
 
@@ -20,6 +21,8 @@ public:
 
     // The captured text, or failedCopyText() when nothing could be copied.
     QString getSelectedText();
+    // The captured text, or nothing when the capture failed (the log says why).
+    std::optional<QString> captureSelectedText();
 
     static QString failedCopyText();
     void setCopyTimeout(int milliseconds) { m_copyTimeoutMs = milliseconds; }
