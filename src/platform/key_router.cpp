@@ -45,15 +45,18 @@ void KeyRouter::setSuspended(bool suspended) {
 void KeyRouter::regrab() {
     if (!m_globalShortcuts || m_suspended) return;
     const QList<ShortcutRecord> unavailable = m_globalShortcuts->setShortcuts(allShortcuts());
+    QList<ShortcutRecord> newlyUnavailable;
     for (const ShortcutRecord& shortcut : unavailable) {
         if (m_reportedUnavailable.contains(shortcut)) continue;
         m_reportedUnavailable << shortcut;
+        newlyUnavailable << shortcut;
         qCWarning(lcKeys).noquote()
             << "The shortcut"
             << shortcutDisplayString(shortcut.keyEquivalent, shortcut.modifierFlags)
             << "cannot be a global shortcut: another program holds it, or the desktop gives "
                "none to programs";
     }
+    if (!newlyUnavailable.isEmpty()) Q_EMIT shortcutsUnavailable(newlyUnavailable);
     if (unavailable != m_unavailable) {
         m_unavailable = unavailable;
         Q_EMIT unavailableShortcutsChanged();
@@ -76,13 +79,29 @@ void KeyRouter::route(const ShortcutRecord& pressed) {
         qCDebug(lcKeys) << "Template shortcut pressed:" << index;
         QPointer<KeyRouter> router(this);
         m_scheduler(CaptureDelayMs, [router] {
-            if (router) Q_EMIT router->captureSelection();
+            if (router) router->runStep([router] { Q_EMIT router->captureSelection(); });
         });
         m_scheduler(TemplateDelayMs, [router, index] {
-            if (router) Q_EMIT router->execTemplate(index);
+            if (router) router->runStep([router, index] { Q_EMIT router->execTemplate(index); });
         });
         return;
     }
+}
+
+void KeyRouter::runStep(const std::function<void()>& step) {
+    if (m_stepRunning) {
+        m_waitingSteps.push_back(step);
+        return;
+    }
+    QPointer<KeyRouter> router(this);
+    m_stepRunning = true;
+    step();
+    while (router && !m_waitingSteps.empty()) {
+        const std::function<void()> next = std::move(m_waitingSteps.front());
+        m_waitingSteps.pop_front();
+        next();
+    }
+    if (router) m_stepRunning = false;
 }
 
 }  // namespace quippa

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <Qt>
+#include <deque>
 #include <functional>
 
 #include "core/shortcut_record.h"
@@ -50,12 +51,18 @@ public:
 
 Q_SIGNALS:
     void unavailableShortcutsChanged();
+    // Shortcuts another program holds, each reported only the first time.
+    void shortcutsUnavailable(const QList<quippa::ShortcutRecord>& shortcuts);
     void showChatGPTPanel();
     // The selection capture that precedes a template; its text is not used.
     void captureSelection();
     void execTemplate(qsizetype templateIndex);
 
 private:
+    // Runs a delayed step, or queues it while another one runs: the capture
+    // waits in an event loop, where the template's step must not start.
+    void runStep(const std::function<void()>& step);
+
     ShortcutSource m_panelShortcut;
     ShortcutListSource m_templateShortcuts;
     Scheduler m_scheduler;
@@ -63,6 +70,8 @@ private:
     bool m_suspended = false;
     QList<ShortcutRecord> m_unavailable;
     QList<ShortcutRecord> m_reportedUnavailable;
+    bool m_stepRunning = false;
+    std::deque<std::function<void()>> m_waitingSteps;
 };
 
 }  // namespace quippa

@@ -25,13 +25,13 @@ protected:
     // Runs the delayed steps in the order of their delays, as the event loop would.
     QStringList runScheduled() {
         QStringList order;
-        std::stable_sort(scheduled.begin(), scheduled.end(),
+        auto due = std::exchange(scheduled, {});  // steps may schedule more
+        std::stable_sort(due.begin(), due.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [delay, step] : scheduled) {
+        for (auto& [delay, step] : due) {
             order << QString::number(delay);
             step();
         }
-        scheduled.clear();
         return order;
     }
 
@@ -117,13 +117,17 @@ TEST_F(KeyRouterTest, GrabsFollowTheStoredShortcutsAndCollisionsAreReported) {
     shortcuts.takeByAnotherProgram(taken);
     templates = {taken, shortcut(Qt::Key_U, Qt::ControlModifier), ShortcutRecord{}};
     QSignalSpy reported(&router, &KeyRouter::unavailableShortcutsChanged);
+    QSignalSpy toldOnce(&router, &KeyRouter::shortcutsUnavailable);
     router.attach(&shortcuts);
     EXPECT_EQ(shortcuts.registered(), (QList{panel, templates[1]}));
     EXPECT_EQ(router.unavailableShortcuts(), QList{taken});
     EXPECT_EQ(reported.count(), 1);
+    ASSERT_EQ(toldOnce.count(), 1);
+    EXPECT_EQ(toldOnce.front().front().value<QList<ShortcutRecord>>(), QList{taken});
 
     router.regrab();  // same collision: no new report
     EXPECT_EQ(reported.count(), 1);
+    EXPECT_EQ(toldOnce.count(), 1);
 
     templates.removeFirst();
     router.regrab();
@@ -144,4 +148,30 @@ TEST_F(KeyRouterTest, ShortcutsAreReleasedWhileTheUserRecordsOne) {
     EXPECT_TRUE(shortcuts.registered().isEmpty());
     router.setSuspended(false);
     EXPECT_EQ(shortcuts.registered(), (QList{panel, templates[0]}));
+}
+
+TEST_F(KeyRouterTest, TheTemplateStepNeverRunsInsideTheCapturesWait) {
+    templates = {shortcut(Qt::Key_Y, Qt::AltModifier)};
+    QStringList order;
+    bool pressAgain = true;
+    // The real capture waits for the clipboard in an event loop, where the
+    // template's timer (and a second press's steps) fire.
+    QObject::connect(&router, &KeyRouter::captureSelection, [&] {
+        order << "capture begins";
+        if (std::exchange(pressAgain, false)) {
+            router.keyPressed(Qt::Key_Y, Qt::AltModifier);
+            runScheduled();
+        }
+        order << "capture ends";
+    });
+    QObject::connect(&router, &KeyRouter::execTemplate, [&] { order << "template"; });
+    router.keyPressed(Qt::Key_Y, Qt::AltModifier);
+    runScheduled();
+    EXPECT_EQ(order, (QStringList{"capture begins", "capture ends", "capture begins",
+                                  "capture ends", "template", "template"}));
+
+    order.clear();  // and the guard is released afterwards
+    router.keyPressed(Qt::Key_Y, Qt::AltModifier);
+    runScheduled();
+    EXPECT_EQ(order, (QStringList{"capture begins", "capture ends", "template"}));
 }
