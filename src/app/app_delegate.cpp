@@ -5,15 +5,19 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "chat/chat_client.h"
 #include "core/app_paths.h"
 #include "core/modifier_mapping.h"
 #include "core/settings.h"
+#include "core/shortcut_display_string.h"
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
 #include "gui/my_application.h"
+#include "gui/template_menu.h"
 #include "gui/welcome_panel.h"
+#include "library/library.h"
 #include "platform/color_scheme_portal.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
@@ -31,6 +35,13 @@ QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
     if (!shortcut.isSet()) return {};
     const auto key = static_cast<Qt::Key>(ShortcutRecord::qtKeyForStoredCode(shortcut.keyCode));
     return QKeySequence(QKeyCombination(qtModifiersForFlags(shortcut.modifierFlags), key));
+}
+
+QList<ShortcutRecord> templateShortcuts() {
+    QList<ShortcutRecord> shortcuts;
+    for (const TemplateRecord& record : Library().loadChatGptTemplateArray())
+        shortcuts << record.shortcut();
+    return shortcuts;
 }
 
 }  // namespace
@@ -64,7 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         showChatGPTPanel();
         return;
     }
-    auto* statusItem = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")), this);
+    auto* statusItem = m_statusItem =
+        new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")), this);
     statusItem->setToolTip(QStringLiteral("Quippa"));
     m_statusMenu = new QMenu();
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
@@ -78,14 +90,53 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::installKeyRouter() {
-    auto* router = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
-                                 [] { return QList<ShortcutRecord>{}; }, this);
+    auto* router = m_keyRouter =
+        new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
+                      &templateShortcuts, this);
     connect(router, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
+    // The capture before a template only brings the other application's
+    // selection up to date; its text goes nowhere.
     connect(router, &KeyRouter::captureSelection, this,
-            [] { ChatController::sharedInstance().copySelectionClicked(); });
+            [this] { m_desktopServices->selectionCapture().getSelectedText(); });
+    connect(router, &KeyRouter::execTemplate, this, &AppDelegate::runTemplate);
+    connect(router, &KeyRouter::shortcutsUnavailable, this,
+            &AppDelegate::reportUnavailableShortcuts);
+    connect(&ChatController::sharedInstance(), &ChatController::templatesChanged, router,
+            &KeyRouter::regrab);
     router->attach(&m_desktopServices->globalShortcuts());
     connect(&MyApplication::instance(), &MyApplication::capturingChanged, router,
             &KeyRouter::setSuspended);
+}
+
+bool AppDelegate::runTemplate(qsizetype index) {
+    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
+    if (index < 0 || index >= templates.size()) return false;
+    ChatController::sharedInstance().execTemplate(templates.at(index));
+    return true;
+}
+
+void AppDelegate::reportUnavailableShortcuts(const QList<ShortcutRecord>& shortcuts) {
+    QStringList lines;
+    for (const TemplateRecord& record : Library().loadChatGptTemplateArray())
+        if (record.hasShortcut() && shortcuts.contains(record.shortcut()))
+            lines << tr("%1 (template \"%2\")")
+                         .arg(
+                             shortcutDisplayString(record.keyEquivalent, quint64(record.modifiers)),
+                             record.title.simplified().left(80));
+    const ShortcutRecord panel = Settings().shortcutForKey(keys::PanelOpenShortcut);
+    if (shortcuts.contains(panel))
+        lines << tr("%1 (open the panel)")
+                     .arg(shortcutDisplayString(panel.keyEquivalent, panel.modifierFlags));
+    if (lines.isEmpty()) return;
+    const QString text =
+        tr("Another program holds these shortcuts, so they do not reach Quippa: %1")
+            .arg(lines.join(QStringLiteral(", ")));
+    qCWarning(lcApp).noquote() << text;
+    // At launch the tray icon comes after the first grab.
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_statusItem)
+            m_statusItem->showMessage(QStringLiteral("Quippa"), text, QSystemTrayIcon::Warning);
+    });
 }
 
 void AppDelegate::checkAccessibilityPermission() {
@@ -109,11 +160,27 @@ void AppDelegate::menuWillOpen(QMenu* menu) {
     chat->setShortcut(keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut)));
     chat->setShortcutVisibleInContextMenu(true);
     menu->addSeparator();
+    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
+    for (QAction* item : attachTemplateMenuItems(menu, TemplateMenuTarget::StatusMenu, templates)) {
+        const TemplateRecord record = templates.at(templateIndexOf(item));
+        connect(item, &QAction::triggered, this,
+                [record] { ChatController::sharedInstance().execTemplate(record); });
+    }
+    if (!templates.isEmpty()) menu->addSeparator();
     menu->addAction(tr("Quit"), qApp, &QApplication::quit);
 }
 
 void AppDelegate::handleCommand(const QStringList& command) {
-    if (command.isEmpty() || command.constFirst() == u"show") showChatGPTPanel();
+    if (command.isEmpty() || command.constFirst() == u"show") {
+        showChatGPTPanel();
+        return;
+    }
+    if (command.constFirst() == u"template" && command.size() == 2) {
+        bool isNumber = false;
+        const qsizetype position = command.at(1).toLongLong(&isNumber);
+        if (!isNumber || !runTemplate(position - 1))
+            qCWarning(lcApp).noquote() << "No template" << command.at(1) << "to run";
+    }
 }
 
 void AppDelegate::showChatGPTPanel() {

@@ -6,11 +6,14 @@
 #include <memory>
 
 class QMenu;
+class QSystemTrayIcon;
 
 namespace quippa {
 
 class DesktopServices;
+class KeyRouter;
 class KeyStore;
+struct ShortcutRecord;
 class WelcomePanel;
 
 // Starts Quippa as a tray application and answers what the tray menu and
@@ -33,11 +36,17 @@ private:
     void showWelcome();
     void storeAPIKey(const QString& key);
     void installKeyRouter();
+    // Runs the template at this position of the stored list, if there is one.
+    bool runTemplate(qsizetype index);
+    // Tells the user which templates' shortcuts another program holds.
+    void reportUnavailableShortcuts(const QList<ShortcutRecord>& shortcuts);
     // Tells the user once when other applications cannot be reached.
     void checkAccessibilityPermission();
 
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
+    KeyRouter* m_keyRouter = nullptr;
+    QSystemTrayIcon* m_statusItem = nullptr;
     QMenu* m_statusMenu = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
 };

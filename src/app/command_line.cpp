@@ -2,7 +2,18 @@
 
 namespace quippa {
 
-CommandLine CommandLine::parse(const QStringList& arguments) {
+namespace {
+
+CommandLine failure(const QString& message) {
+    CommandLine result;
+    result.action = CommandLine::Action::Error;
+    result.errorMessage = message + QStringLiteral("\nTry 'quippa --help'.");
+    return result;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateCount) {
     CommandLine result;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -15,17 +26,27 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             return result;
         }
         if (argument == u"--show") continue;
-        result.action = Action::Error;
-        result.errorMessage =
-            QStringLiteral("quippa: unknown option '%1'\nTry 'quippa --help'.").arg(argument);
-        return result;
+        if (argument == u"--template") {
+            if (++i == arguments.size())
+                return failure(QStringLiteral("quippa: --template needs a template number"));
+            bool isNumber = false;
+            const qlonglong position = arguments[i].toLongLong(&isNumber);
+            if (!isNumber || position < 1 || position > templateCount)
+                return failure(QStringLiteral("quippa: no template %1; 'quippa templates' lists "
+                                              "the %2 there are")
+                                   .arg(arguments[i])
+                                   .arg(templateCount));
+            result.command = {QStringLiteral("template"), QString::number(position)};
+            continue;
+        }
+        return failure(QStringLiteral("quippa: unknown option '%1'").arg(argument));
     }
     return result;
 }
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show]\n"
+        "Usage: quippa [--show | --template N]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
@@ -38,6 +59,8 @@ QString CommandLine::helpText() {
         "\n"
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
+        "  --template N run template N (as 'quippa templates' numbers them) in the\n"
+        "               running Quippa, starting it if needed\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"

@@ -15,8 +15,11 @@ struct CommandLine {
     };
     Action action = Action::StartOrForward;
     QString errorMessage;
+    // What the running instance is asked to do: {"show"}, or {"template", N}.
+    QStringList command{QStringLiteral("show")};
 
-    static CommandLine parse(const QStringList& arguments);
+    // `templateCount` is the number of stored templates, for --template N.
+    static CommandLine parse(const QStringList& arguments, qsizetype templateCount);
     static QString helpText();
     static QString versionText();
 };

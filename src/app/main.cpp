@@ -8,6 +8,7 @@
 #include "cli/headless_commands.h"
 #include "command_line.h"
 #include "core/settings.h"
+#include "library/library.h"
 #include "single_instance.h"
 
 using namespace quippa;
@@ -30,7 +31,7 @@ void allowWebEngineAsRoot() {
     }
 }
 
-int runTrayApplication(int argc, char** argv) {
+int runTrayApplication(int argc, char** argv, const QStringList& command) {
     allowWebEngineAsRoot();
     // The answer view's web engine needs contexts shared before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -42,13 +43,14 @@ int runTrayApplication(int argc, char** argv) {
     Settings::registerDefaults(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 
     SingleInstance instance;
-    if (instance.forward({QStringLiteral("show")})) return 0;
+    if (instance.forward(command)) return 0;
 
     AppDelegate delegate;
     if (instance.listen())
         QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
                          &AppDelegate::handleCommand);
     delegate.applicationDidFinishLaunching();
+    if (command != QStringList{QStringLiteral("show")}) delegate.handleCommand(command);
     return QApplication::exec();
 }
 
@@ -58,7 +60,11 @@ int main(int argc, char** argv) {
     if (const auto status = runHeadlessCommand(argc, argv)) return *status;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine command = CommandLine::parse(arguments);
+    const bool runsTemplate = arguments.contains(QStringLiteral("--template"));
+    // The library lies in the application's folder, named before any application object.
+    QCoreApplication::setApplicationName(QStringLiteral("Quippa"));
+    const CommandLine command = CommandLine::parse(
+        arguments, runsTemplate ? Library().loadChatGptTemplateArray().size() : 0);
     switch (command.action) {
         case CommandLine::Action::ShowHelp:
             std::fputs(qPrintable(CommandLine::helpText()), stdout);
@@ -79,5 +85,5 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    return runTrayApplication(argc, argv);
+    return runTrayApplication(argc, argv, command.command);
 }

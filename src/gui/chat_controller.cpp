@@ -2,23 +2,28 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QToolButton>
 
 #include "alerts.h"
+#include "chat/template_runner.h"
 #include "chat_panel.h"
 #include "core/settings.h"
 #include "core/settings_notifier.h"
 #include "history_menu.h"
 #include "library/history_list.h"
+#include "library/library.h"
+#include "panel_prompt_editor.h"
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
-#include "prompt_insertion.h"
 #include "response_view.h"
 #include "sound_player.h"
 #include "spinner.h"
+#include "template_editor.h"
+#include "template_menu.h"
 #include "theme.h"
 
 namespace quippa {
@@ -40,7 +45,11 @@ QColor backgroundFor(Appearance appearance) {
 }  // namespace
 
 ChatController::ChatController(QObject* parent)
-    : QObject(parent), m_session(new ChatSession(this)), m_sounds(new SoundPlayer(this)) {
+    : QObject(parent),
+      m_session(new ChatSession(this)),
+      m_sounds(new SoundPlayer(this)),
+      m_promptEditor(std::make_unique<PanelPromptEditor>(*this)),
+      m_templateRunner(std::make_unique<TemplateRunner>(*m_session, *m_promptEditor)) {
     connectSession();
 }
 
@@ -80,6 +89,12 @@ void ChatController::loadUI() {
     connect(panel->addArchiveButton, &QToolButton::clicked, this,
             &ChatController::addArchiveButtonClicked);
     attachLibraryMenus();
+    QMenu* templateMenu = panel->templatePopupButton->menu();
+    connect(templateMenu, &QMenu::aboutToShow, this, &ChatController::makeTemplateMenu);
+    connect(templateMenu, &QMenu::triggered, this, [this](QAction* action) {
+        if (const qsizetype index = templateIndexOf(action); index >= 0)
+            templatePopupSelected(index, QGuiApplication::keyboardModifiers());
+    });
 
     m_gptFont = chatFontFromSettings();
     panel->promptTextView->setFont(m_gptFont);
@@ -218,19 +233,65 @@ void ChatController::abortSessionClicked() {
 }
 
 void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack) {
-    m_selectionCapture = capture;
     m_pasteBack = pasteBack;
+    m_templateRunner->setSelectionCapture(capture);
 }
 
 void ChatController::copySelectionClicked() {
-    if (!m_selectionCapture) return;
-    const QString captured = m_selectionCapture->getSelectedText();
-    ChatPanel* panel = chatGPTPanel();
-    QPlainTextEdit* prompt = panel->promptTextView;
-    prompt->setTextCursor(insertCapturedSelection(prompt->textCursor(), captured));
-    prompt->ensureCursorVisible();
-    panel->raise();
-    panel->activateWindow();
+    m_templateRunner->copySelectionClicked();
+}
+
+namespace {
+
+TemplateRun runOf(const TemplateRecord& record) {
+    return {record.contents, record.reset, record.copySelection, record.submit};
+}
+
+}  // namespace
+
+void ChatController::execTemplate(const TemplateRecord& record) {
+    m_templateRunner->execTemplate(runOf(record));
+}
+
+void ChatController::makeTemplateMenu() {
+    QMenu* menu = chatGPTPanel()->templatePopupButton->menu();
+    menu->clear();
+    attachTemplateMenuItems(menu, TemplateMenuTarget::PanelPopup,
+                            Library().loadChatGptTemplateArray());
+    menu->addSeparator();
+    menu->addAction(tr("Add/Edit Template"), this, &ChatController::addTemplateButton);
+}
+
+void ChatController::templatePopupSelected(qsizetype index, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::AltModifier) {
+        editTemplateMenuItem(index);
+        return;
+    }
+    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
+    if (index < 0 || index >= templates.size()) return;
+    m_templateRunner->runFromPopup(runOf(templates.at(index)), modifiers & Qt::ShiftModifier);
+}
+
+TemplateEditor* ChatController::templateEditor() {
+    if (!m_templateEditor) {
+        m_templateEditor = new TemplateEditor(
+            chatGPTPanel(), [this] { return chatGPTPanel()->promptTextView->toPlainText(); });
+        connect(m_templateEditor, &TemplateEditor::templatesChanged, this,
+                &ChatController::templatesChanged);
+    }
+    return m_templateEditor;
+}
+
+void ChatController::addTemplateButton() {
+    TemplateEditor* editor = templateEditor();
+    editor->addTemplateButton(chatGPTPanel()->promptTextView->toPlainText());
+    editor->open();
+}
+
+void ChatController::editTemplateMenuItem(qsizetype index) {
+    TemplateEditor* editor = templateEditor();
+    editor->editTemplateMenuItem(index);
+    editor->open();
 }
 
 void ChatController::pasteToSelection() {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "chat/chat_session.h"
 #include "core/appearance.h"
@@ -11,7 +12,11 @@
 namespace quippa {
 
 class ChatPanel;
+class PanelPromptEditor;
 class PasteBack;
+class TemplateEditor;
+class TemplateRunner;
+struct TemplateRecord;
 class SelectionCapture;
 struct HistoryRecord;
 class SoundPlayer;
@@ -54,6 +59,18 @@ public:
     // Puts the other application's selection into the prompt, in place of the
     // selection placeholder when there is one.
     void copySelectionClicked();
+    // Runs a template from the tray menus or a shortcut: panel forward, text
+    // in, its flags carried out, Quippa active.
+    void execTemplate(const TemplateRecord& record);
+    // Rebuilds the panel's template popup from the file.
+    void makeTemplateMenu();
+    // A choice in the panel's template popup: runs it; with Shift puts in only
+    // its text; with Alt opens the editor on it.
+    void templatePopupSelected(qsizetype index, Qt::KeyboardModifiers modifiers);
+    // The template editor, in Add mode prefilled from the prompt.
+    void addTemplateButton();
+    void editTemplateMenuItem(qsizetype index);
+    TemplateEditor* templateEditor();
     // Pastes the answer into the other application; Shift (or the setting)
     // pastes plain text only.
     void pasteToSelection();
@@ -76,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void preferencesRequested();
+    // The stored template list changed (edited or reverted).
+    void templatesChanged();
 
 private:
     void loadUI();
@@ -88,8 +107,10 @@ private:
 
     ChatSession* m_session = nullptr;
     SoundPlayer* m_sounds = nullptr;
+    std::unique_ptr<PanelPromptEditor> m_promptEditor;
+    std::unique_ptr<TemplateRunner> m_templateRunner;
+    QPointer<TemplateEditor> m_templateEditor;
     QPointer<ChatPanel> m_panel;
-    SelectionCapture* m_selectionCapture = nullptr;
     PasteBack* m_pasteBack = nullptr;
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;

@@ -72,9 +72,11 @@ QWidget* ChatPanel::buildPromptArea() {
         tr("Selection"), tr("Insert the text selected in the application you came from"), area);
     row->addWidget(copySelectionButton);
 
+    templatePopupButton =
+        toolButton(tr("Templates"), tr("Run a template (Shift: text only, Alt: edit it)"), area);
     historyPopupButton = toolButton(tr("History"), tr("Earlier questions and answers"), area);
     archivePopupButton = toolButton(tr("Pins"), tr("Pinned answers"), area);
-    for (QToolButton* popup : {historyPopupButton, archivePopupButton}) {
+    for (QToolButton* popup : {templatePopupButton, historyPopupButton, archivePopupButton}) {
         popup->setPopupMode(QToolButton::InstantPopup);
         popup->setMenu(new QMenu(popup));
         row->addWidget(popup);

@@ -33,7 +33,8 @@ public:
     QToolButton* gearButton = nullptr;
     QToolButton* clearButton = nullptr;
     QToolButton* exportButton = nullptr;
-    QToolButton* abortButton = nullptr;  // Abort, then Speech once an answer is there
+    QToolButton* abortButton = nullptr;          // Abort, then Speech once an answer is there
+    QToolButton* templatePopupButton = nullptr;  // the templates and "Add/Edit Template"
     QToolButton* historyPopupButton = nullptr;
     QToolButton* archivePopupButton = nullptr;
     QToolButton* addArchiveButton = nullptr;     // pins the current exchange

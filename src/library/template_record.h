@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "core/shortcut_record.h"
+
 namespace quippa {
 
 // One template of the template list, stored as a dictionary with the keys
@@ -30,6 +32,9 @@ struct TemplateRecord {
     QVariantMap otherKeys;
 
     bool hasShortcut() const { return !keyEquivalent.isEmpty(); }
+    ShortcutRecord shortcut() const {
+        return {keyEquivalent, quint64(modifiers), quint16(keyCode)};
+    }
 
     // A missing or wrongly typed key reads as its empty value (empty string,
     // 0, false); the other keys are kept.

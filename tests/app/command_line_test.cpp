@@ -19,8 +19,23 @@ TEST(CommandLine, ChoosesWhatAStartDoes) {
         {{"quippa", "--frobnicate"}, Action::Error},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CommandLine::parse(c.arguments).action, c.expected)
+        EXPECT_EQ(CommandLine::parse(c.arguments, 3).action, c.expected)
             << c.arguments.join(' ').toStdString();
-    EXPECT_TRUE(CommandLine::parse({"quippa", "--bad"}).errorMessage.contains("--bad"));
+    EXPECT_TRUE(CommandLine::parse({"quippa", "--bad"}, 3).errorMessage.contains("--bad"));
     EXPECT_TRUE(CommandLine::versionText().startsWith("quippa " QUIPPA_VERSION));
+}
+
+TEST(CommandLine, TemplateNumbersCountFromOneAsTheListingDoes) {
+    EXPECT_EQ(CommandLine::parse({"quippa"}, 3).command, QStringList{"show"});
+    EXPECT_EQ(CommandLine::parse({"quippa", "--template", "1"}, 3).command,
+              (QStringList{"template", "1"}));
+    EXPECT_EQ(CommandLine::parse({"quippa", "--template", "3"}, 3).command,
+              (QStringList{"template", "3"}));
+    for (const char* bad : {"0", "4", "-1", "two", "", "99999999999999999999"}) {
+        const CommandLine line = CommandLine::parse({"quippa", "--template", bad}, 3);
+        EXPECT_EQ(line.action, Action::Error) << bad;
+        EXPECT_TRUE(line.errorMessage.contains("no template")) << bad;
+    }
+    EXPECT_EQ(CommandLine::parse({"quippa", "--template"}, 3).action, Action::Error);
+    EXPECT_EQ(CommandLine::parse({"quippa", "--template", "1"}, 0).action, Action::Error);
 }
