@@ -1,0 +1,147 @@
+// Runs templates in the real program as a user would: text selected in
+// another application, then the template's own shortcut or
+// `quippa --template N`; the filled prompt must reach a local chat service.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "core/shortcut_record.h"
+#include "library/library.h"
+#include "support/fake_chat_server.h"
+
+using namespace quippa;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = WaitMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+// Runs a command while the event loop (and so the local server) keeps going.
+int run(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class TemplateEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        server.setReply({200, "text/event-stream", {test::streamOf({"done"})}});
+
+        // The test's own private folders (from the test main) are Quippa's too.
+        TemplateRecord other;
+        other.title = QStringLiteral("Plain");
+        other.contents = QStringLiteral("nothing to send");
+        TemplateRecord translate;
+        translate.title = QStringLiteral("Translate");
+        translate.contents = QStringLiteral("Translate <<selection>> now");
+        translate.copySelection = translate.submit = true;
+        translate.keyEquivalent = QStringLiteral("j");
+        translate.keyCode = ShortcutRecord::storedKeyCode(Qt::Key_J);
+        translate.modifiers = qint64(modifier::Command | modifier::Option);  // Ctrl+Alt
+        ASSERT_TRUE(Library().saveTemplateArray({other, translate}));
+
+        environment.insert("OPENAI_BASE_URL", server.baseURL());
+        environment.insert("OPENAI_API_KEY", "sk-test-0123456789abcdef");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).mkpath(".");
+    }
+    void TearDown() override {
+        if (quippa.state() != QProcess::NotRunning) {
+            quippa.terminate();
+            if (!quippa.waitForFinished(5000)) quippa.kill();
+        }
+        if (editor.state() != QProcess::NotRunning) {
+            editor.kill();
+            editor.waitForFinished(3000);
+        }
+    }
+
+    // The other application, with its text all selected and focused.
+    void openEditor(const QString& text) {
+        editor.start(QStringLiteral(QUIPPA_TEST_EDITOR), {text, folder.filePath("editor.txt")});
+        ASSERT_TRUE(editor.waitForReadyRead(WaitMs)) << "the editor did not start";
+        const QByteArray window = editor.readLine().trimmed();
+        run("xdotool", {"windowactivate", "--sync", window});
+        run("xdotool", {"windowfocus", "--sync", window});
+    }
+
+    void startQuippa(const QStringList& arguments = {}) {
+        quippa.setProcessEnvironment(environment);
+        quippa.setProcessChannelMode(QProcess::ForwardedChannels);
+        quippa.start(QUIPPA_EXECUTABLE, arguments);
+        ASSERT_TRUE(quippa.waitForStarted());
+    }
+
+    QStringList sentPrompts() const {
+        QStringList prompts;
+        for (const test::RecordedRequest& request : server.requests())
+            for (const QJsonValue& message :
+                 QJsonDocument::fromJson(request.body).object()["messages"].toArray())
+                if (message["role"] == "user") prompts << message["content"].toString();
+        return prompts;
+    }
+
+    test::FakeChatServer server;
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess editor;
+    QProcess quippa;
+};
+
+}  // namespace
+
+TEST_F(TemplateEndToEndTest, TheTemplatesShortcutSendsTheSelectionInPlaceOfThePlaceholder) {
+    startQuippa();
+    openEditor(QStringLiteral("the selected words"));
+    ASSERT_TRUE(waitFor([&] {
+        run("xdotool", {"key", "ctrl+alt+j"});
+        return waitFor([&] { return !server.requests().isEmpty(); }, 5000);
+    })) << "the shortcut sent nothing";
+    // Presses before Quippa took its grabs went to the editor; each later one sends.
+    for (const QString& prompt : sentPrompts())
+        EXPECT_EQ(prompt, "Translate the selected words now");
+}
+
+TEST_F(TemplateEndToEndTest, QuippaTemplateRunsTheTemplateOfThatNumber) {
+    openEditor(QStringLiteral("words from the command"));
+    startQuippa({"--template", "2"});
+    ASSERT_TRUE(waitFor([&] { return !server.requests().isEmpty(); })) << "nothing was sent";
+    EXPECT_EQ(sentPrompts(), QStringList{"Translate words from the command now"});
+
+    // A number beyond the list is refused before anything runs.
+    EXPECT_EQ(run(QUIPPA_EXECUTABLE, {"--template", "3"}, environment), 2);
+}
