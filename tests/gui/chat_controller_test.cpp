@@ -291,3 +291,21 @@ TEST_F(ChatControllerTest, SelectionGoesIntoThePlaceholderAndTheAnswerGoesBack) 
     EXPECT_FALSE(clipboard.contents().contains("text/html"));
     Settings().removeObjectForKey(keys::PastePlainTextOnly);
 }
+
+TEST_F(ChatControllerTest, AFailedCaptureIsShownButNeverInserted) {
+    FakeClipboard clipboard;
+    FakeDesktop desktop(clipboard);
+    FrontApplication front(desktop);
+    SelectionCapture capture(desktop, clipboard, front);
+    capture.setCopyTimeout(200);
+    PasteBack paste(desktop, clipboard, front);
+    chat.setDesktopServices(&capture, &paste);
+    const WindowInfo editor{11, QStringLiteral("Mousepad"), 4242};
+    desktop.openWindow(editor, QStringLiteral("unreachable"), FakeDesktop::CopyBehaviour::Never);
+    front.setFrontAppName(editor);
+
+    typePrompt("Translate <<selection>> into English");
+    chat.copySelectionClicked();
+    EXPECT_EQ(panel->promptTextView->toPlainText(), "Translate <<selection>> into English");
+    EXPECT_EQ(panel->promptInfoLabel->text(), "*** Failed to Copy Selection ***");
+}
