@@ -4,6 +4,7 @@ namespace quippa {
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine result;
+    bool show = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == u"--help" || argument == u"-h") {
@@ -14,18 +15,29 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.action = Action::ShowVersion;
             return result;
         }
-        if (argument == u"--show") continue;
+        if (argument == u"--show") {
+            show = true;
+            continue;
+        }
+        if (argument == u"--quit") {
+            result.action = Action::Quit;
+            continue;
+        }
         result.action = Action::Error;
         result.errorMessage =
             QStringLiteral("quippa: unknown option '%1'\nTry 'quippa --help'.").arg(argument);
         return result;
+    }
+    if (show && result.action == Action::Quit) {
+        result.action = Action::Error;
+        result.errorMessage = QStringLiteral("quippa: --show and --quit exclude each other");
     }
     return result;
 }
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show]\n"
+        "Usage: quippa [--show | --quit]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
@@ -38,6 +50,8 @@ QString CommandLine::helpText() {
         "\n"
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
+        "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"
+        "               until it has ended\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"

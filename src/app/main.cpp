@@ -30,6 +30,25 @@ void allowWebEngineAsRoot() {
     }
 }
 
+// How long `quippa --quit` waits for the running instance to end.
+constexpr int QuitWaitMs = 10000;
+
+// Asks the running instance to quit and waits for it; needs no display.
+int quitRunningInstance(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SingleInstance instance;
+    if (!instance.forward({QStringLiteral("quit")})) {
+        std::fputs("quippa: Quippa is not running\n", stderr);
+        return 1;
+    }
+    if (!instance.waitUntilEnded(QuitWaitMs)) {
+        std::fprintf(stderr, "quippa: Quippa was asked to quit but still runs after %d seconds\n",
+                     QuitWaitMs / 1000);
+        return 1;
+    }
+    return 0;
+}
+
 int runTrayApplication(int argc, char** argv) {
     allowWebEngineAsRoot();
     // The answer view's web engine needs contexts shared before the application exists.
@@ -69,6 +88,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error:
             std::fprintf(stderr, "%s\n", qPrintable(command.errorMessage));
             return 2;
+        case CommandLine::Action::Quit:
+            return quitRunningInstance(argc, argv);
         case CommandLine::Action::StartOrForward:
             break;
     }

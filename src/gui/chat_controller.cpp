@@ -42,10 +42,21 @@ QColor backgroundFor(Appearance appearance) {
 ChatController::ChatController(QObject* parent)
     : QObject(parent), m_session(new ChatSession(this)), m_sounds(new SoundPlayer(this)) {
     connectSession();
+    // The shared instance lives until QApplication itself goes, after the web
+    // engine's profile: its answer view must be gone before then.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ChatController::unloadUI);
 }
 
 ChatController::~ChatController() {
-    m_session->disconnect(this);  // a request ending now has no panel to report to
+    unloadUI();
+}
+
+void ChatController::unloadUI() {
+    // Nothing may bring the panel back now: a request ending or a setting
+    // changing has no panel to report to.
+    m_session->disconnect(this);
+    SettingsNotifier::instance().disconnect(this);
     delete m_panel;
 }
 

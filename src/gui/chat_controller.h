@@ -79,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void loadUI();
+    // Deletes the panel, and with it the web view and its page, for good.
+    void unloadUI();
     void connectSession();
     void showPanelState();
     void showAbortRole(AbortRole role);
