@@ -117,8 +117,6 @@ void ChatController::loadUI() {
 
 void ChatController::connectSession() {
     ChatSession* session = m_session;
-    session->client().setPromptSource(
-        [this] { return m_panel ? m_panel->promptTextView->toPlainText() : QString(); });
     session->setViewDrawingSource(
         [this] { return m_panel && m_panel->assistantWebView->isDrawing(); });
     connect(session, &ChatSession::promptInfoChanged, this,

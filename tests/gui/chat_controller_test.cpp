@@ -114,6 +114,54 @@ TEST_F(ChatControllerTest, AFailedRequestWithoutAnswerHidesAbortAndExport) {
         << panel->responseInfoLabel->text().toStdString();
 }
 
+// Pieces a moment apart, long enough to act while the answer streams.
+ScriptedReply longStream() {
+    ScriptedReply reply{.contentType = "text/event-stream", .pieces = {test::roleEvent()}};
+    for (int i = 0; i < 40; ++i) reply.pieces << test::chunkEvent("more ");
+    reply.pieces << test::finishEvent() + test::doneEvent();
+    return reply;
+}
+
+// Ctrl+Return while an answer streams sends nothing: the running request goes
+// on to its end, sound and history.
+TEST_F(ChatControllerTest, CtrlReturnWhileAnAnswerStreamsIsRefused) {
+    HistoryList(HistoryList::Kind::History).clearAll();
+    server.setReply(longStream());
+    typePrompt("First question");
+    QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+    QTest::keyClick(panel->promptTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(chat.client().isRunning());
+    QTest::qWait(30);
+    typePrompt("Second question");
+    QTest::keyClick(panel->promptTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toBool(), true);
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(chat.client().messageContent(), QString("more ").repeated(40));
+    const QList<HistoryRecord> history = HistoryList(HistoryList::Kind::History).records();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().prompt, "First question");
+}
+
+// What the history and the context keep is the prompt the model saw, not what
+// the prompt view holds when the answer ends.
+TEST_F(ChatControllerTest, AnEditWhileTheAnswerStreamsIsNotRecorded) {
+    HistoryList(HistoryList::Kind::History).clearAll();
+    server.setReply(longStream());
+    typePrompt("Asked question");
+    QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+    chat.submitButtonClicked();
+    typePrompt("Edited while the answer streams");
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(chat.client().context().messages().size(), 2);
+    EXPECT_EQ(chat.client().context().messages().first().content, "Asked question");
+    const QList<HistoryRecord> history = HistoryList(HistoryList::Kind::History).records();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().prompt, "Asked question");
+}
+
 TEST_F(ChatControllerTest, TheSelectedSegmentSetsTheTemperature) {
     typePrompt("Hello there");
     const struct {
