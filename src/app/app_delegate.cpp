@@ -113,10 +113,8 @@ void AppDelegate::menuWillOpen(QMenu* menu) {
 }
 
 void AppDelegate::handleCommand(const QStringList& command) {
-    if (command.isEmpty() || command.constFirst() == u"show")
-        showChatGPTPanel();
-    else if (command.constFirst() == u"quit")
-        QApplication::quit();  // as the tray menu's Quit
+    if (command.isEmpty() || command.constFirst() == u"show") showChatGPTPanel();
+    if (command.value(0) == u"quit") QApplication::quit();  // as the tray menu's Quit
 }
 
 void AppDelegate::showChatGPTPanel() {

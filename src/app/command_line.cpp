@@ -4,7 +4,6 @@ namespace quippa {
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine result;
-    bool show = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == u"--help" || argument == u"-h") {
@@ -15,10 +14,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.action = Action::ShowVersion;
             return result;
         }
-        if (argument == u"--show") {
-            show = true;
-            continue;
-        }
+        if (argument == u"--show") continue;
         if (argument == u"--quit") {
             result.action = Action::Quit;
             continue;
@@ -28,7 +24,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             QStringLiteral("quippa: unknown option '%1'\nTry 'quippa --help'.").arg(argument);
         return result;
     }
-    if (show && result.action == Action::Quit) {
+    if (result.action == Action::Quit && arguments.contains(QStringLiteral("--show"))) {
         result.action = Action::Error;
         result.errorMessage = QStringLiteral("quippa: --show and --quit exclude each other");
     }
@@ -37,11 +33,12 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show | --quit]\n"
+        "Usage: quippa [--show]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
         "       quippa templates\n"
+        "       quippa --quit\n"
         "       quippa --help | --version\n"
         "\n"
         "Quippa is a chat utility that lives in the system tray.\n"
@@ -50,10 +47,10 @@ QString CommandLine::helpText() {
         "\n"
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
-        "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"
-        "               until it has ended\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"
+        "               until it has ended\n"
         "\n"
         "Commands (no display needed):\n"
         "  ask          send PROMPT (or standard input, with -) and print the answer as it\n"

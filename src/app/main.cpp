@@ -20,16 +20,6 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The answer view's web engine refuses to start as root with its sandbox on,
-// which would end Quippa at the first panel; root sessions (containers, CI) run it without.
-void allowWebEngineAsRoot() {
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        std::fputs("quippa: running as root, so the answer view runs without its sandbox\n",
-                   stderr);
-    }
-}
-
 // How long `quippa --quit` waits for the running instance to end.
 constexpr int QuitWaitMs = 10000;
 
@@ -47,6 +37,16 @@ int quitRunningInstance(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+// The answer view's web engine refuses to start as root with its sandbox on,
+// which would end Quippa at the first panel; root sessions (containers, CI) run it without.
+void allowWebEngineAsRoot() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fputs("quippa: running as root, so the answer view runs without its sandbox\n",
+                   stderr);
+    }
 }
 
 int runTrayApplication(int argc, char** argv) {

@@ -172,8 +172,8 @@ void ChatController::stopWaitIndicator() {
     m_session->stopWaitIndicator();
 }
 
-void ChatController::clearPromptClicked(bool optionHeld) {
-    m_session->clearPromptClicked(optionHeld);
+void ChatController::clearPromptClicked(bool altHeld) {
+    m_session->clearPromptClicked(altHeld);
 }
 
 void ChatController::clearResult() {
@@ -245,8 +245,18 @@ void ChatController::copySelectionClicked() {
 void ChatController::pasteToSelection() {
     if (!m_pasteBack) return;
     const QString& answer = m_session->client().messageContent();
-    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()),
-                                  ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    const QString failure =
+        m_pasteBack->pasteToSelection(answer, markDownToPastedHTML(answer, pageStyle()),
+                                      ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    QLabel* label = chatGPTPanel()->responseInfoLabel;
+    if (!failure.isEmpty()) {
+        // Told where the user looks; a later paste that works takes it back.
+        if (label->text() != m_pasteFailure) m_labelBeforePasteFailure = label->text();
+        m_pasteFailure = tr("Not pasted: %1. The answer is on the clipboard.").arg(failure);
+        label->setText(m_pasteFailure);
+    } else if (!m_pasteFailure.isEmpty() && label->text() == m_pasteFailure) {
+        label->setText(m_labelBeforePasteFailure);
+    }
 }
 
 bool ChatController::isShiftKeyPressed() {
@@ -257,7 +267,7 @@ void ChatController::addArchiveButtonClicked() {
     const QString prompt = chatGPTPanel()->promptTextView->toPlainText();
     if (prompt.isEmpty()) return;
     pinExchange(prompt, m_session->client().messageContent());
-    showInfoAlert(tr("To delete the item, select the menu item with Option-key."));
+    showInfoAlert(tr("To delete the item, select the menu item with Alt held."));
 }
 
 void ChatController::attachLibraryMenus() {

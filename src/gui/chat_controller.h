@@ -40,8 +40,8 @@ public:
     void submitButtonClicked();
     void startWaitIndicator();
     void stopWaitIndicator();
-    // Without Option (Alt) the context and the answer go too; with it, only the prompt.
-    void clearPromptClicked(bool optionHeld);
+    // Without Alt the context and the answer go too; with it, only the prompt.
+    void clearPromptClicked(bool altHeld);
     void clearResult();
     void titleBarClicked();
     void modelDidChange();
@@ -55,7 +55,8 @@ public:
     // selection placeholder when there is one.
     void copySelectionClicked();
     // Pastes the answer into the other application; Shift (or the setting)
-    // pastes plain text only.
+    // pastes plain text only. Rich text keeps the font but not the page's
+    // colours. A paste that fails says why in the response info label.
     void pasteToSelection();
     static bool isShiftKeyPressed();
     // Pins the prompt and the current answer.
@@ -93,6 +94,8 @@ private:
     QPointer<ChatPanel> m_panel;
     SelectionCapture* m_selectionCapture = nullptr;
     PasteBack* m_pasteBack = nullptr;
+    QString m_pasteFailure;             // the paste failure the response label shows
+    QString m_labelBeforePasteFailure;  // what that label showed before it
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
 };

@@ -288,7 +288,7 @@ TEST_F(ChatControllerTest, ExchangesGoToTheHistoryAndPinsAndComeBack) {
         }
     });
     chat.addArchiveButtonClicked();
-    EXPECT_EQ(note, "To delete the item, select the menu item with Option-key.");
+    EXPECT_EQ(note, "To delete the item, select the menu item with Alt held.");
     ASSERT_EQ(HistoryList(HistoryList::Kind::Pins).records().size(), 1);
 
     typePrompt("");
@@ -337,5 +337,74 @@ TEST_F(ChatControllerTest, SelectionGoesIntoThePlaceholderAndTheAnswerGoesBack) 
     Settings().setBool(keys::PastePlainTextOnly, true);
     chat.pasteToSelection();
     EXPECT_FALSE(clipboard.contents().contains("text/html"));
+    Settings().removeObjectForKey(keys::PastePlainTextOnly);
+}
+
+namespace {
+
+// The desktop the panel pastes into, with one editor window the user came from.
+struct PasteTarget {
+    explicit PasteTarget(ChatController& chat) {
+        chat.setDesktopServices(&capture, &paste);
+        desktop.openWindow(editor, QString());
+        front.setFrontAppName(editor);
+    }
+
+    FakeClipboard clipboard;
+    FakeDesktop desktop{clipboard};
+    FrontApplication front{desktop};
+    SelectionCapture capture{desktop, clipboard, front};
+    PasteBack paste{desktop, clipboard, front};
+    const WindowInfo editor{11, QStringLiteral("Mousepad"), 4242};
+};
+
+}  // namespace
+
+TEST_F(ChatControllerTest, APasteThatFailsSaysSoInThePanel) {
+    PasteTarget target(chat);
+    Settings().setBool(keys::PastePlainTextOnly, false);
+    typePrompt("Hello there");
+    sendAndWait();
+    const QString tokens = panel->responseInfoLabel->text();
+    ASSERT_TRUE(tokens.startsWith("tokens: ")) << tokens.toStdString();
+
+    target.desktop.closeWindow(target.editor.id);
+    chat.pasteToSelection();
+    EXPECT_EQ(panel->responseInfoLabel->text(),
+              "Not pasted: the window of Mousepad is gone or does not take the focus. The answer "
+              "is on the clipboard.");
+    EXPECT_EQ(target.clipboard.text(), "# Hi\n\nthere");
+
+    // Back in a window that takes it, the paste works and the message goes.
+    target.desktop.openWindow(target.editor, QString());
+    chat.pasteToSelection();
+    EXPECT_EQ(target.desktop.pastedInto(target.editor.id), QStringList{"# Hi\n\nthere"});
+    EXPECT_EQ(panel->responseInfoLabel->text(), tokens);
+
+    chat.setDesktopServices(nullptr, nullptr);
+    Settings().removeObjectForKey(keys::PastePlainTextOnly);
+}
+
+// In the dark theme the page is light grey on black; pasted into a document
+// with a white page that would be unreadable, so no colour goes along.
+TEST_F(ChatControllerTest, PastedRichTextKeepsTheFontButNotThePageColours) {
+    PasteTarget target(chat);
+    Settings().setBool(keys::PastePlainTextOnly, false);
+    Settings().setInteger(keys::ThemeType, 1);
+    chat.themeDidChange();
+    ASSERT_EQ(chat.pageStyle().appearance, Appearance::Dark);
+    typePrompt("Hello there");
+    sendAndWait();
+
+    chat.pasteToSelection();
+    const QString html = QString::fromUtf8(target.clipboard.contents().value("text/html"));
+    EXPECT_TRUE(html.contains("<h1>Hi</h1>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-family: \"" + chat.pageStyle().fontFamily + "\""))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains("#E0E0E0", Qt::CaseInsensitive)) << html.toStdString();
+    EXPECT_FALSE(html.contains("#121212")) << html.toStdString();
+    EXPECT_FALSE(html.contains("color", Qt::CaseInsensitive)) << html.toStdString();
+
+    chat.setDesktopServices(nullptr, nullptr);
     Settings().removeObjectForKey(keys::PastePlainTextOnly);
 }
