@@ -180,7 +180,9 @@ void AppDelegate::handleCommand(const QStringList& command) {
         const qsizetype position = command.at(1).toLongLong(&isNumber);
         if (!isNumber || !runTemplate(position - 1))
             qCWarning(lcApp).noquote() << "No template" << command.at(1) << "to run";
+        return;
     }
+    if (command.constFirst() == u"quit") QApplication::quit();  // as the tray menu's Quit
 }
 
 void AppDelegate::showChatGPTPanel() {

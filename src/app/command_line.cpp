@@ -39,7 +39,15 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
             result.command = {QStringLiteral("template"), QString::number(position)};
             continue;
         }
+        if (argument == u"--quit") {
+            result.action = Action::Quit;
+            continue;
+        }
         return failure(QStringLiteral("quippa: unknown option '%1'").arg(argument));
+    }
+    if (result.action == Action::Quit && arguments.contains(QStringLiteral("--show"))) {
+        result.action = Action::Error;
+        result.errorMessage = QStringLiteral("quippa: --show and --quit exclude each other");
     }
     return result;
 }
@@ -51,6 +59,7 @@ QString CommandLine::helpText() {
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
         "       quippa templates\n"
+        "       quippa --quit\n"
         "       quippa --help | --version\n"
         "\n"
         "Quippa is a chat utility that lives in the system tray.\n"
@@ -63,6 +72,8 @@ QString CommandLine::helpText() {
         "               running Quippa, starting it if needed\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"
+        "               until it has ended\n"
         "\n"
         "Commands (no display needed):\n"
         "  ask          send PROMPT (or standard input, with -) and print the answer as it\n"

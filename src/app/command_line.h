@@ -9,6 +9,7 @@ namespace quippa {
 struct CommandLine {
     enum class Action {
         StartOrForward,  // start the tray application, or bring the running one forward
+        Quit,            // end the running instance (--quit)
         ShowHelp,
         ShowVersion,
         Error,

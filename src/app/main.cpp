@@ -21,6 +21,25 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// How long `quippa --quit` waits for the running instance to end.
+constexpr int QuitWaitMs = 10000;
+
+// Asks the running instance to quit and waits for it; needs no display.
+int quitRunningInstance(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SingleInstance instance;
+    if (!instance.forward({QStringLiteral("quit")})) {
+        std::fputs("quippa: Quippa is not running\n", stderr);
+        return 1;
+    }
+    if (!instance.waitUntilEnded(QuitWaitMs)) {
+        std::fprintf(stderr, "quippa: Quippa was asked to quit but still runs after %d seconds\n",
+                     QuitWaitMs / 1000);
+        return 1;
+    }
+    return 0;
+}
+
 // The answer view's web engine refuses to start as root with its sandbox on,
 // which would end Quippa at the first panel; root sessions (containers, CI) run it without.
 void allowWebEngineAsRoot() {
@@ -75,6 +94,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error:
             std::fprintf(stderr, "%s\n", qPrintable(command.errorMessage));
             return 2;
+        case CommandLine::Action::Quit:
+            return quitRunningInstance(argc, argv);
         case CommandLine::Action::StartOrForward:
             break;
     }

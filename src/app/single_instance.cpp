@@ -58,6 +58,28 @@ bool SingleInstance::forward(const QStringList& command, int timeoutMs) {
     return send(command, timeoutMs, false);
 }
 
+bool SingleInstance::waitUntilEnded(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        switch (takeLock()) {
+            case Lock::Ours:
+                m_lock.unlock();  // this start ends too; the next one takes it
+                return true;
+            case Lock::Another:
+                break;
+            case Lock::Unusable: {
+                // Without the lock, the socket alone tells.
+                QLocalSocket socket;
+                socket.connectToServer(m_socketPath);
+                if (!socket.waitForConnected(ConnectRetryMs)) return true;
+                break;
+            }
+        }
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(ConnectRetryMs);
+    }
+}
+
 bool SingleInstance::send(const QStringList& command, int timeoutMs, bool waitForListener) const {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;

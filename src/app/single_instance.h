@@ -24,6 +24,10 @@ public:
     // start then holds the lock and should become the instance (listen()).
     // True when one runs, even if it did not take the command in time.
     bool forward(const QStringList& command, int timeoutMs = 2000);
+    // After forward(): waits until the running instance has let go of its
+    // lock and socket, so a start after this one becomes the new instance.
+    // False when it still runs after the time-out.
+    bool waitUntilEnded(int timeoutMs);
     // Becomes the running instance; false (with a log line) when another one
     // runs or listening fails.
     bool listen();

@@ -51,7 +51,10 @@ void ChatClient::askChatGPTSSE(const QString& prompt, float temperature, int max
 }
 
 void ChatClient::ask(const Ask& request) {
-    dropReply();
+    if (isRunning()) {
+        qCWarning(lcChat) << "A request runs already; the new one is refused";
+        return;
+    }
     if (!request.endpoint.baseURL.isValid()) {
         fail(tr("Invalid API base URL: %1").arg(ApiEndpoint::configuredBaseURL()), false);
         return;
@@ -86,6 +89,13 @@ void ChatClient::abort() {
     if (!m_reply) return;
     m_aborted = true;
     m_reply->abort();  // reports through onFinished
+}
+
+void ChatClient::cancel() {
+    if (!m_reply) return;
+    dropReply();
+    Q_EMIT waitIndicatorStopped();
+    Q_EMIT requestFinished(false);
 }
 
 void ChatClient::clearAssistantView() {
@@ -173,7 +183,7 @@ void ChatClient::finishWhole() {
     m_messageContent += answer->content;
     if (!answer->content.isEmpty()) Q_EMIT answerPieceAppended(answer->content);
     Q_EMIT redrawRequested();
-    succeed(m_prompt, tr("tokens: %1").arg(answer->completionTokens));
+    succeed(tr("tokens: %1").arg(answer->completionTokens));
 }
 
 void ChatClient::finishStream() {
@@ -198,11 +208,11 @@ void ChatClient::finishStream() {
 }
 
 void ChatClient::completeStream() {
-    const QString prompt = m_promptSource ? m_promptSource() : m_prompt;
-    succeed(prompt, tr("tokens: %1").arg(tokenCount(m_messageContent)));
+    succeed(tr("tokens: %1").arg(tokenCount(m_messageContent)));
 }
 
-void ChatClient::succeed(const QString& prompt, const QString& label) {
+void ChatClient::succeed(const QString& label) {
+    const QString prompt = m_prompt;
     const QString answer = m_messageContent;
     Q_EMIT responseInfoChanged(label);
     Q_EMIT waitIndicatorStopped();

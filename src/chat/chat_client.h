@@ -46,21 +46,22 @@ public:
     // A request that receives nothing for this long fails (default 60 s).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
-    // The prompt recorded with a streamed answer when it completes (the panel
-    // passes its prompt view's text at that moment); by default the prompt sent.
-    void setPromptSource(std::function<QString()> source) { m_promptSource = std::move(source); }
-
     // Whole answer / streamed answer, with the endpoint and model of the
     // settings. The max-token count is not sent.
     void askChatGPT(const QString& prompt, float temperature, int maxTokens);
     void askChatGPTSSE(const QString& prompt, float temperature, int maxTokens);
 
-    // Starts a request; a request still running is dropped without a word.
+    // Starts a request. One runs at a time: while one runs, another is
+    // refused (logged only) and the running one goes on.
     void ask(const Ask& request);
 
     // Cancels the running request; it ends as failed (a streamed answer keeps
     // the text so far).
     void abort();
+    // Ends the running request without a word: no label, no sound, nothing
+    // recorded; the text so far stays. The wait ends and requestFinished(false)
+    // follows. For a clear or a restored exchange, which replace the answer.
+    void cancel();
 
     // Empties the answer and the view (the response label too).
     void clearAssistantView();
@@ -88,6 +89,7 @@ Q_SIGNALS:
     // No usable key for the hosted service: show this warning and open the preferences.
     void apiKeyRejected(const QString& message);
     // A completed exchange, already in the context; the library records it.
+    // The prompt is the one sent, whatever the prompt view holds by then.
     void historyAppended(const QString& prompt, const QString& response);
     void requestFinished(bool succeeded);
 
@@ -100,7 +102,7 @@ private:
     void finishStream();
     void completeStream();
     void fail(const QString& text, bool clearView);
-    void succeed(const QString& prompt, const QString& label);
+    void succeed(const QString& label);
     QString transportErrorText() const;
     void dropReply();
 
@@ -108,7 +110,6 @@ private:
     QPointer<QNetworkReply> m_reply;
     const KeyStore* m_keyStore = nullptr;
     std::chrono::milliseconds m_transferTimeout{60000};
-    std::function<QString()> m_promptSource;
 
     ConversationContext m_context;
     QString m_messageContent;

@@ -52,15 +52,17 @@ std::optional<ChatSession::Submission> ChatSession::submissionFor(const QString&
 }
 
 bool ChatSession::submitButtonClicked(const QString& prompt, int temperatureSegment) {
+    if (m_client.isRunning()) return false;  // one request at a time, whatever asks
     const std::optional<Submission> submission = submissionFor(prompt, temperatureSegment);
     if (!submission) return false;
     Q_EMIT promptInfoChanged(tr("tokens: %1").arg(submission->promptTokens));
     startWaitIndicator();
+    // Cleared before asking, so a request that fails at once keeps its message.
+    clearAssistantView();
     if (submission->mode == ChatClient::Mode::Whole)
         m_client.askChatGPT(prompt, submission->temperature, submission->maxTokens);
     else
         m_client.askChatGPTSSE(prompt, submission->temperature, submission->maxTokens);
-    clearAssistantView();
     return true;
 }
 
@@ -74,6 +76,7 @@ void ChatSession::stopWaitIndicator() {
 }
 
 void ChatSession::clearPromptClicked(bool altHeld) {
+    m_client.cancel();  // the rest of its answer would fill the cleared panel
     if (!altHeld) m_client.context().clear();
     Q_EMIT promptInfoChanged(QString());
     Q_EMIT promptReplaced(QString());
@@ -83,6 +86,7 @@ void ChatSession::clearPromptClicked(bool altHeld) {
 }
 
 void ChatSession::clearResult() {
+    m_client.cancel();
     Q_EMIT promptInfoChanged(QString());
     Q_EMIT promptReplaced(QString());
     clearAssistantView();
@@ -102,6 +106,7 @@ void ChatSession::onAnswerCleared() {
 }
 
 void ChatSession::restoreExchange(const QString& prompt, const QString& answer) {
+    m_client.cancel();  // its answer would run on into the restored one
     Q_EMIT promptReplaced(prompt);
     m_client.restoreAnswer(answer);
     Q_EMIT responseInfoChanged(QString());

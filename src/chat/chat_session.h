@@ -47,23 +47,26 @@ public:
     // answer when QuippaResponseType is 1, else streamed.
     static std::optional<Submission> submissionFor(const QString& prompt, int temperatureSegment);
 
-    // Shows the prompt's token count, starts the wait, asks and clears the
-    // answer view; false (and nothing done) when the prompt is too short.
+    // Shows the prompt's token count, starts the wait, clears the answer view
+    // and asks; false (and nothing done) when the prompt is too short or a
+    // request still runs: one runs at a time, whether the button, the key or a
+    // template sends.
     bool submitButtonClicked(const QString& prompt, int temperatureSegment);
 
     void startWaitIndicator();
     // Speech and export are offered once there is an answer to read or save.
     void stopWaitIndicator();
 
-    // Without Alt: the context, the prompt and the answer go, with the "broom"
-    // sound. With Alt: only the prompt. Either way the wait ends (a running
-    // request is not cancelled).
+    // A running request is cancelled first, unrecorded (ChatClient::cancel).
+    // Then without Alt: the context, the prompt and the answer go, with the
+    // "broom" sound. With Alt: only the prompt. Either way the wait ends.
     void clearPromptClicked(bool altHeld);
-    // The prompt and the answer go; the context stays.
+    // A running request is cancelled; the prompt and the answer go; the
+    // context stays.
     void clearResult();
     void clearAssistantView();
     // An exchange from the history or the pins, shown as the current one; the
-    // context is left as it is.
+    // context is left as it is. A running request is cancelled first.
     void restoreExchange(const QString& prompt, const QString& answer);
     void abortSessionClicked();
 

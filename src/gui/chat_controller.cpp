@@ -51,10 +51,21 @@ ChatController::ChatController(QObject* parent)
       m_promptEditor(std::make_unique<PanelPromptEditor>(*this)),
       m_templateRunner(std::make_unique<TemplateRunner>(*m_session, *m_promptEditor)) {
     connectSession();
+    // The shared instance lives until QApplication itself goes, after the web
+    // engine's profile: its answer view must be gone before then.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ChatController::unloadUI);
 }
 
 ChatController::~ChatController() {
-    m_session->disconnect(this);  // a request ending now has no panel to report to
+    unloadUI();
+}
+
+void ChatController::unloadUI() {
+    // Nothing may bring the panel back now: a request ending or a setting
+    // changing has no panel to report to.
+    m_session->disconnect(this);
+    SettingsNotifier::instance().disconnect(this);
     delete m_panel;
 }
 
@@ -121,8 +132,6 @@ void ChatController::loadUI() {
 
 void ChatController::connectSession() {
     ChatSession* session = m_session;
-    session->client().setPromptSource(
-        [this] { return m_panel ? m_panel->promptTextView->toPlainText() : QString(); });
     session->setViewDrawingSource(
         [this] { return m_panel && m_panel->assistantWebView->isDrawing(); });
     connect(session, &ChatSession::promptInfoChanged, this,
@@ -178,8 +187,8 @@ void ChatController::stopWaitIndicator() {
     m_session->stopWaitIndicator();
 }
 
-void ChatController::clearPromptClicked(bool optionHeld) {
-    m_session->clearPromptClicked(optionHeld);
+void ChatController::clearPromptClicked(bool altHeld) {
+    m_session->clearPromptClicked(altHeld);
 }
 
 void ChatController::clearResult() {
@@ -297,8 +306,18 @@ void ChatController::editTemplateMenuItem(qsizetype index) {
 void ChatController::pasteToSelection() {
     if (!m_pasteBack) return;
     const QString& answer = m_session->client().messageContent();
-    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()),
-                                  ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    const QString failure =
+        m_pasteBack->pasteToSelection(answer, markDownToPastedHTML(answer, pageStyle()),
+                                      ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    QLabel* label = chatGPTPanel()->responseInfoLabel;
+    if (!failure.isEmpty()) {
+        // Told where the user looks; a later paste that works takes it back.
+        if (label->text() != m_pasteFailure) m_labelBeforePasteFailure = label->text();
+        m_pasteFailure = tr("Not pasted: %1. The answer is on the clipboard.").arg(failure);
+        label->setText(m_pasteFailure);
+    } else if (!m_pasteFailure.isEmpty() && label->text() == m_pasteFailure) {
+        label->setText(m_labelBeforePasteFailure);
+    }
 }
 
 bool ChatController::isShiftKeyPressed() {
@@ -309,7 +328,7 @@ void ChatController::addArchiveButtonClicked() {
     const QString prompt = chatGPTPanel()->promptTextView->toPlainText();
     if (prompt.isEmpty()) return;
     pinExchange(prompt, m_session->client().messageContent());
-    showInfoAlert(tr("To delete the item, select the menu item with Option-key."));
+    showInfoAlert(tr("To delete the item, select the menu item with Alt held."));
 }
 
 void ChatController::attachLibraryMenus() {

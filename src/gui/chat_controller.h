@@ -45,8 +45,8 @@ public:
     void submitButtonClicked();
     void startWaitIndicator();
     void stopWaitIndicator();
-    // Without Option (Alt) the context and the answer go too; with it, only the prompt.
-    void clearPromptClicked(bool optionHeld);
+    // Without Alt the context and the answer go too; with it, only the prompt.
+    void clearPromptClicked(bool altHeld);
     void clearResult();
     void titleBarClicked();
     void modelDidChange();
@@ -72,7 +72,8 @@ public:
     void editTemplateMenuItem(qsizetype index);
     TemplateEditor* templateEditor();
     // Pastes the answer into the other application; Shift (or the setting)
-    // pastes plain text only.
+    // pastes plain text only. Rich text keeps the font but not the page's
+    // colours. A paste that fails says why in the response info label.
     void pasteToSelection();
     static bool isShiftKeyPressed();
     // Pins the prompt and the current answer.
@@ -98,6 +99,8 @@ Q_SIGNALS:
 
 private:
     void loadUI();
+    // Deletes the panel, and with it the web view and its page, for good.
+    void unloadUI();
     void connectSession();
     void showPanelState();
     void showAbortRole(AbortRole role);
@@ -112,6 +115,8 @@ private:
     QPointer<TemplateEditor> m_templateEditor;
     QPointer<ChatPanel> m_panel;
     PasteBack* m_pasteBack = nullptr;
+    QString m_pasteFailure;             // the paste failure the response label shows
+    QString m_labelBeforePasteFailure;  // what that label showed before it
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
 };

@@ -51,6 +51,12 @@ QString markDownToHTML(const QString& markdown, const PageStyle& style) {
     return styleBlock(style) + fromUtf16View(html);
 }
 
+QString markDownToPastedHTML(const QString& markdown, const PageStyle& style) {
+    PageStyle withoutColours = style;
+    withoutColours.appearance = Appearance::None;
+    return markDownToHTML(markdown, withoutColours);
+}
+
 QString scriptStringLiteral(const QString& text) {
     QString literal;
     literal.reserve(text.size() + text.size() / 8 + 2);

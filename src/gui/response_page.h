@@ -21,6 +21,11 @@ QString styleBlock(const PageStyle& style);
 // converted with the chat extensions.
 QString markDownToHTML(const QString& markdown, const PageStyle& style);
 
+// The answer's HTML for another application's document (paste-back): the
+// page's font, none of its colours, so the text reads on that document's own
+// background whatever the panel's appearance.
+QString markDownToPastedHTML(const QString& markdown, const PageStyle& style);
+
 // A script that replaces the document body with the page, returning an empty
 // string on success and the error's text otherwise.
 QString bodyReplacementScript(const QString& page);

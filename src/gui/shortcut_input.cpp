@@ -131,8 +131,8 @@ bool ShortcutInput::delegate_handleMenuKey(QKeyEvent* event) {
     if (firstCharacter(pressed->keyEquivalent) == U'w' && maskHasCommand(pressed->modifierFlags)) {
         QScopedValueRollback asking(m_askingUser, true);
         const int answer = m_alerts->runAlertWithButtons(
-            this, tr("Can't assign command+W."),
-            tr("command+W is the fixed shortcut for 'Close'. Do you mean to close this panel?"),
+            this, tr("Can't assign Ctrl+W."),
+            tr("Ctrl+W is the fixed shortcut for 'Close'. Do you mean to close this panel?"),
             tr("Cancel"), tr("Close this Panel"));
         if (answer != AlertSecondButtonReturn) return true;
         cancelClicked();
@@ -144,7 +144,7 @@ bool ShortcutInput::delegate_handleMenuKey(QKeyEvent* event) {
 }
 
 // Whether the key may be recorded: a key without any modifier only when it is
-// F1 to F13, one without Command only when the user confirms it.
+// F1 to F13, one without Ctrl only when the user confirms it.
 bool ShortcutInput::refuseOrConfirm(const ShortcutRecord& pressed) {
     QScopedValueRollback asking(m_askingUser, true);
     const char32_t c = firstCharacter(pressed.keyEquivalent);
@@ -155,8 +155,8 @@ bool ShortcutInput::refuseOrConfirm(const ShortcutRecord& pressed) {
     }
     if (!maskHasCommand(pressed.modifierFlags)) {
         return m_alerts->runConfirmAlert(
-                   this, tr("Command Key is not pressed!"),
-                   tr("It is recommended to use command key. Are you sure?")) !=
+                   this, tr("Ctrl Key is not pressed!"),
+                   tr("It is recommended to use the Ctrl key. Are you sure?")) !=
                AlertSecondButtonReturn;
     }
     return true;

@@ -11,26 +11,26 @@ Q_LOGGING_CATEGORY(lcPaste, "quippa.paste")
 
 namespace quippa {
 
-bool PasteBack::pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly) {
+QString PasteBack::pasteToSelection(const QString& markdown, const QString& html,
+                                    bool plainTextOnly) {
     ClipboardContents contents{{QStringLiteral("text/plain"), markdown.toUtf8()}};
     if (!plainTextOnly) contents.insert(QStringLiteral("text/html"), html.toUtf8());
     m_clipboard.setContents(contents);
 
     const WindowInfo target = m_front.frontWindow();
     qCInfo(lcPaste).noquote() << "Paste into" << target.applicationName;
+    QString failure;
     if (!target.isValid()) {
-        qCWarning(lcPaste) << "Error: no application to paste into";
-        return false;
+        failure = QStringLiteral("there is no application to paste into");
+    } else if (const ClipboardChord chord = clipboardChordFor(target.applicationName);
+               chord == ClipboardChord::None) {
+        failure = QStringLiteral("%1 has no paste key").arg(target.applicationName);
+    } else {
+        failure = pressClipboardChord(m_desktop, target, 'v', chord);
     }
-    const ClipboardChord chord = clipboardChordFor(target.applicationName);
-    if (chord == ClipboardChord::None) {
-        qCWarning(lcPaste).noquote() << "Error:" << target.applicationName
-                                     << "has no paste key; the answer is on the clipboard";
-        return false;
-    }
-    const QString failure = pressClipboardChord(m_desktop, target, 'v', chord);
-    if (!failure.isEmpty()) qCWarning(lcPaste).noquote() << "Error:" << failure;
-    return failure.isEmpty();
+    if (!failure.isEmpty())
+        qCWarning(lcPaste).noquote() << "Error:" << failure << "- the answer is on the clipboard";
+    return failure;
 }
 
 }  // namespace quippa

@@ -18,8 +18,8 @@ public:
     // The clipboard gets the Markdown source as plain text and, unless
     // plainTextOnly (Shift held, or the PastePlainTextOnly setting), the
     // rendered HTML. The answer stays on the clipboard for pasting again.
-    // False, with a log line, when the paste could not be sent.
-    bool pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly);
+    // Empty when the paste was sent; else why not, for the user (and the log).
+    QString pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly);
 
 private:
     Desktop& m_desktop;

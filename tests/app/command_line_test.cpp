@@ -17,11 +17,17 @@ TEST(CommandLine, ChoosesWhatAStartDoes) {
         {{"quippa", "--version"}, Action::ShowVersion},
         {{"quippa", "--show", "--version"}, Action::ShowVersion},
         {{"quippa", "--frobnicate"}, Action::Error},
+        {{"quippa", "--quit"}, Action::Quit},
+        {{"quippa", "--quit", "--quit"}, Action::Quit},
+        {{"quippa", "--quit", "--help"}, Action::ShowHelp},
+        {{"quippa", "--show", "--quit"}, Action::Error},
+        {{"quippa", "--quit", "--show"}, Action::Error},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandLine::parse(c.arguments, 3).action, c.expected)
             << c.arguments.join(' ').toStdString();
     EXPECT_TRUE(CommandLine::parse({"quippa", "--bad"}, 3).errorMessage.contains("--bad"));
+    EXPECT_TRUE(CommandLine::helpText().contains("--quit"));
     EXPECT_TRUE(CommandLine::versionText().startsWith("quippa " QUIPPA_VERSION));
 }
 

@@ -53,6 +53,11 @@ public:
         m_process.waitForFinished(30000);
     }
     bool ready() const { return m_ready; }
+    // Ends the process as a quit would: it lets go of its lock and socket.
+    void end() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(30000);
+    }
     // Ends the process as a crash would: its lock and socket stay behind.
     void crash() {
         m_process.kill();
@@ -94,4 +99,22 @@ TEST(SingleInstance, ADeadInstanceIsReplacedAndTheNewOneTakesCommands) {
     EXPECT_TRUE(received.wait(20000));
     forwarded.waitForFinished();
     EXPECT_TRUE(forwarded.result());
+}
+
+TEST(SingleInstance, AQuitWaitsUntilTheRunningInstanceHasEnded) {
+    QTemporaryDir folder;
+    const QString socket = folder.filePath("quippa.socket");
+    UnresponsiveInstance first(socket);
+    ASSERT_TRUE(first.ready());
+
+    SingleInstance quitting(socket);
+    EXPECT_FALSE(quitting.waitUntilEnded(300));  // it still runs
+    auto ended = QtConcurrent::run([&quitting] { return quitting.waitUntilEnded(20000); });
+    first.end();
+    EXPECT_TRUE(ended.result());
+
+    // The quitting start let go again: the next start becomes the instance.
+    SingleInstance next(socket);
+    EXPECT_FALSE(next.forward({"show"}, 200));
+    EXPECT_TRUE(next.listen());
 }

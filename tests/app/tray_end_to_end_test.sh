@@ -2,7 +2,7 @@
 # Starts the real program in an X session with an XEmbed tray host and checks
 # what a user sees: the panel shown when the desktop has no tray, the tray
 # icon, the welcome panel when no key is stored, a second start bringing the
-# panel forward, and the tray menu's Quit.
+# panel forward, and the tray menu's Quit, which ends it with status 0.
 # Usage: tray_end_to_end_test.sh PATH-TO-QUIPPA
 set -u
 quippa="$1"
@@ -76,4 +76,8 @@ menu=$(menu_window | head -n 1)
 height=$(xwininfo -id "$menu" | awk '/Height:/ { print $2 }')
 xdotool mousemove --window "$menu" 20 $((height - 10)) click 1
 wait_for stopped "$first" || fail "Quit in the tray menu did not end Quippa"
+# ...cleanly, although the panel (and its web view) was shown.
+wait "$first"
+status=$?
+[ "$status" -eq 0 ] || fail "Quit in the tray menu ended Quippa with status $status: $(tail -n 5 "$work/quippa.log")"
 echo "PASS"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +29,11 @@ QStringList memberNames(const QJsonObject& object) {
     QStringList names = object.keys();
     names.sort();
     return names;
+}
+
+void runEventsFor(std::chrono::milliseconds time) {
+    QDeadlineTimer deadline(time);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 class ChatClientTest : public testing::Test {
@@ -301,11 +308,54 @@ TEST_F(ChatClientTest, NextRequestCarriesTheContext) {
                           QJsonObject{{"role", "user"}, {"content", "next"}}}));
 }
 
-TEST_F(ChatClientTest, StreamRecordsThePromptSourceAtTheEnd) {
-    client.setPromptSource([] { return QStringLiteral("edited meanwhile"); });
+// The exchange recorded is the one the model saw.
+TEST_F(ChatClientTest, AStreamedExchangeIsRecordedWithThePromptAsSent) {
     run({.contentType = "text/event-stream", .pieces = {streamOf({"Yes"})}},
         ask("original", ChatClient::Mode::Streamed));
-    EXPECT_EQ(client.context().messages().front().content, "edited meanwhile");
+    EXPECT_EQ(client.context().messages(),
+              QList<ChatMessage>({{"user", "original"}, {"assistant", "Yes"}}));
+    EXPECT_TRUE(probe.log.contains("history:original|Yes"));
+}
+
+TEST_F(ChatClientTest, AnAskWhileARequestRunsIsRefusedAndTheFirstGoesOn) {
+    server.setReply({.contentType = "text/event-stream",
+                     .pieces = {roleEvent() + chunkEvent("First")},
+                     .holdAfterPieces = true});
+    client.ask(ask("First", ChatClient::Mode::Streamed));
+    ASSERT_TRUE(probe.waitForAnswer(5));
+    const QStringList before = probe.log;
+    client.ask(ask("Second", ChatClient::Mode::Streamed));
+    runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(probe.log, before);  // not a word, and nothing cleared
+    EXPECT_TRUE(client.isRunning());
+    EXPECT_EQ(client.messageContent(), "First");
+    EXPECT_EQ(server.requests().size(), 1);
+    client.abort();  // the first one was still there to abort
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(probe.labels.last(), "Operation canceled");
+}
+
+TEST_F(ChatClientTest, CancelEndsTheRequestWithoutAWord) {
+    QStringList pieces{"So far"};
+    for (int i = 0; i < 40; ++i) pieces << " more";
+    ScriptedReply reply{.contentType = "text/event-stream", .pieces = {roleEvent()}};
+    for (const QString& piece : pieces) reply.pieces << chunkEvent(piece);
+    reply.pieces << finishEvent() + doneEvent();
+    server.setReply(reply);
+    client.ask(ask("Long answer", ChatClient::Mode::Streamed));
+    ASSERT_TRUE(probe.waitForAnswer(6));
+    probe.reset();
+    const QString soFar = client.messageContent();
+    client.cancel();
+    EXPECT_EQ(probe.log, QStringList({"stop", "finished:failed"}));
+    EXPECT_FALSE(client.isRunning());
+    runEventsFor(std::chrono::milliseconds(400));  // longer than the rest of the stream takes
+    EXPECT_EQ(probe.log, QStringList({"stop", "finished:failed"}));
+    EXPECT_EQ(client.messageContent(), soFar);
+    EXPECT_TRUE(client.context().messages().isEmpty());
+
+    client.cancel();  // nothing runs: nothing happens
+    EXPECT_EQ(probe.log.size(), 2);
 }
 
 // Whether a sound plays is the panel's decision alone.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "chat/model_table.h"
 #include "chat_client_probe.h"
@@ -125,9 +128,20 @@ TEST_F(ChatSessionTest, SubmitShowsTheCountWaitsAsksAndClears) {
     EXPECT_TRUE(probe.log.isEmpty());
 
     EXPECT_TRUE(session.submitButtonClicked("ab", 1));
-    EXPECT_EQ(probe.log, QStringList({"prompt-info:tokens: 1", "state:waiting Abort",
-                                      "alert:Wrong ChatGPT API_KEY.", "state:idle Hidden",
-                                      "label:", "clear"}));
+    EXPECT_EQ(probe.log,
+              QStringList({"prompt-info:tokens: 1", "state:waiting Abort", "label:", "clear",
+                           "alert:Wrong ChatGPT API_KEY.", "state:idle Hidden"}));
+}
+
+// The clear that goes with a send comes before the request, so a request that
+// fails at once leaves its message on screen.
+TEST_F(ChatSessionTest, ABadBaseURLLeavesItsMessageOnScreen) {
+    Settings().setString(keys::APIBaseURL, "ftp://127.0.0.1/v1");
+    EXPECT_TRUE(session.submitButtonClicked("Hello", 1));
+    ASSERT_TRUE(probe.log.filter("label:").size() >= 1);
+    EXPECT_EQ(probe.log.filter("label:").last(), "label:Invalid API base URL: ftp://127.0.0.1/v1");
+    EXPECT_FALSE(session.panelState().waiting);
+    EXPECT_FALSE(session.client().isRunning());
 }
 
 TEST_F(ChatSessionTest, SubmitReachesTheServiceInTheChosenMode) {
@@ -338,6 +352,115 @@ TEST_F(ChatSessionTest, BringingThePanelForwardChecksTheKey) {
         EXPECT_EQ(probe.log, c.warns ? QStringList{"alert:Wrong ChatGPT API_KEY."} : QStringList{});
         settings.removeObjectForKey(keys::APIBaseURL);
     }
+}
+
+// A stream of many pieces a moment apart, long enough to act in the middle of it.
+ScriptedReply longStream(const QString& first) {
+    ScriptedReply reply{.contentType = "text/event-stream", .pieces = {roleEvent()}};
+    reply.pieces << chunkEvent(first);
+    for (int i = 0; i < 40; ++i) reply.pieces << chunkEvent(" more");
+    reply.pieces << finishEvent() + doneEvent();
+    return reply;
+}
+
+// Runs the event loop well past the end of a long stream.
+void runPastTheStream() {
+    QDeadlineTimer deadline(std::chrono::milliseconds(500));
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class ChatSessionStreamTest : public ChatSessionTest {
+protected:
+    void SetUp() override {
+        ChatSessionTest::SetUp();
+        Settings().setString(keys::APIBaseURL, server.baseURL());
+        Settings().setBool(keys::SoundMuted, false);
+        QObject::connect(&session, &ChatSession::historyAppended, &guard,
+                         [this](const QString& prompt, const QString& answer) {
+                             recorded << prompt + "|" + answer;
+                         });
+    }
+
+    FakeChatServer server;
+    ChatClientProbe client{session.client()};
+    QStringList recorded;  // the exchanges handed to the library
+    QObject guard;
+};
+
+// One request at a time: a second send (the button, Ctrl+Return or a template
+// all come here) while one runs is refused, and the first one ends as usual.
+TEST_F(ChatSessionStreamTest, ASendWhileARequestRunsIsRefused) {
+    server.setReply(longStream("First"));
+    ASSERT_TRUE(session.submitButtonClicked("First question", 1));
+    ASSERT_TRUE(client.waitForAnswer(5));
+    probe.log.clear();
+    EXPECT_FALSE(session.submitButtonClicked("Second question", 1));
+    EXPECT_TRUE(probe.log.filter("prompt-info:").isEmpty());
+    EXPECT_FALSE(probe.log.contains("clear"));
+    EXPECT_TRUE(session.panelState().waiting);
+
+    ASSERT_TRUE(client.waitForEnd());
+    EXPECT_EQ(client.succeeded, true);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(session.client().messageContent(), "First" + QString(" more").repeated(40));
+    EXPECT_EQ(recorded, QStringList{"First question|" + session.client().messageContent()});
+    EXPECT_TRUE(probe.log.contains("sound:pyleen"));
+
+    // Once it has ended, the next send goes out.
+    server.setReply({.contentType = "text/event-stream", .pieces = {streamOf({"Two"})}});
+    client.reset();
+    ASSERT_TRUE(session.submitButtonClicked("Second question", 1));
+    ASSERT_TRUE(client.waitForEnd());
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+// Clearing cancels the running request first: the rest of its answer does not
+// fill the cleared panel, and the cancelled exchange is not recorded.
+TEST_F(ChatSessionStreamTest, ClearingWhileAnAnswerStreamsCancelsIt) {
+    for (const bool altHeld : {false, true}) {
+        SCOPED_TRACE(altHeld ? "with Alt" : "without Alt");
+        session.client().context().clear();
+        session.client().context().appendHistory("Earlier", "Exchange");
+        recorded.clear();
+        client.reset();
+        server.setReply(longStream("Half"));
+        ASSERT_TRUE(session.submitButtonClicked("Question", 1));
+        ASSERT_TRUE(client.waitForAnswer(4));
+        probe.log.clear();
+
+        session.clearPromptClicked(altHeld);
+        EXPECT_FALSE(session.client().isRunning());
+        EXPECT_FALSE(session.panelState().waiting);
+        const QString kept = session.client().messageContent();
+        EXPECT_EQ(kept.isEmpty(), !altHeld);  // Alt keeps the answer so far
+        runPastTheStream();
+
+        EXPECT_EQ(session.client().messageContent(), kept);
+        EXPECT_TRUE(recorded.isEmpty());
+        EXPECT_EQ(session.client().context().messages().size(), altHeld ? 2 : 0);
+        EXPECT_FALSE(probe.log.contains("sound:glassShattering"));
+        EXPECT_EQ(probe.log.contains("sound:broom"), !altHeld);
+        EXPECT_TRUE(probe.log.filter(QRegularExpression("^label:.")).isEmpty())
+            << probe.log.join(", ").toStdString();
+        EXPECT_EQ(session.panelState().abortRole,
+                  altHeld ? AbortRole::SpeechStart : AbortRole::Hidden);
+    }
+}
+
+// Restoring an exchange while an answer streams cancels the request, as a
+// clear does: the restored answer stays as it was, and nothing is recorded.
+TEST_F(ChatSessionStreamTest, RestoringWhileAnAnswerStreamsCancelsIt) {
+    server.setReply(longStream("Half"));
+    ASSERT_TRUE(session.submitButtonClicked("Question", 1));
+    ASSERT_TRUE(client.waitForAnswer(4));
+
+    session.restoreExchange("Old question", "Old answer");
+    EXPECT_FALSE(session.client().isRunning());
+    runPastTheStream();
+    EXPECT_EQ(session.client().messageContent(), "Old answer");
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(session.client().context().messages().isEmpty());
+    EXPECT_EQ(session.panelState(), (PanelState{false, AbortRole::SpeechStart, true}));
 }
 
 }  // namespace

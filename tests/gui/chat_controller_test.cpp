@@ -114,6 +114,54 @@ TEST_F(ChatControllerTest, AFailedRequestWithoutAnswerHidesAbortAndExport) {
         << panel->responseInfoLabel->text().toStdString();
 }
 
+// Pieces a moment apart, long enough to act while the answer streams.
+ScriptedReply longStream() {
+    ScriptedReply reply{.contentType = "text/event-stream", .pieces = {test::roleEvent()}};
+    for (int i = 0; i < 40; ++i) reply.pieces << test::chunkEvent("more ");
+    reply.pieces << test::finishEvent() + test::doneEvent();
+    return reply;
+}
+
+// Ctrl+Return while an answer streams sends nothing: the running request goes
+// on to its end, sound and history.
+TEST_F(ChatControllerTest, CtrlReturnWhileAnAnswerStreamsIsRefused) {
+    HistoryList(HistoryList::Kind::History).clearAll();
+    server.setReply(longStream());
+    typePrompt("First question");
+    QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+    QTest::keyClick(panel->promptTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(chat.client().isRunning());
+    QTest::qWait(30);
+    typePrompt("Second question");
+    QTest::keyClick(panel->promptTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toBool(), true);
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(chat.client().messageContent(), QString("more ").repeated(40));
+    const QList<HistoryRecord> history = HistoryList(HistoryList::Kind::History).records();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().prompt, "First question");
+}
+
+// What the history and the context keep is the prompt the model saw, not what
+// the prompt view holds when the answer ends.
+TEST_F(ChatControllerTest, AnEditWhileTheAnswerStreamsIsNotRecorded) {
+    HistoryList(HistoryList::Kind::History).clearAll();
+    server.setReply(longStream());
+    typePrompt("Asked question");
+    QSignalSpy finished(&chat.client(), &ChatClient::requestFinished);
+    chat.submitButtonClicked();
+    typePrompt("Edited while the answer streams");
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(chat.client().context().messages().size(), 2);
+    EXPECT_EQ(chat.client().context().messages().first().content, "Asked question");
+    const QList<HistoryRecord> history = HistoryList(HistoryList::Kind::History).records();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().prompt, "Asked question");
+}
+
 TEST_F(ChatControllerTest, TheSelectedSegmentSetsTheTemperature) {
     typePrompt("Hello there");
     const struct {
@@ -240,7 +288,7 @@ TEST_F(ChatControllerTest, ExchangesGoToTheHistoryAndPinsAndComeBack) {
         }
     });
     chat.addArchiveButtonClicked();
-    EXPECT_EQ(note, "To delete the item, select the menu item with Option-key.");
+    EXPECT_EQ(note, "To delete the item, select the menu item with Alt held.");
     ASSERT_EQ(HistoryList(HistoryList::Kind::Pins).records().size(), 1);
 
     typePrompt("");
@@ -308,4 +356,73 @@ TEST_F(ChatControllerTest, AFailedCaptureIsShownButNeverInserted) {
     chat.copySelectionClicked();
     EXPECT_EQ(panel->promptTextView->toPlainText(), "Translate <<selection>> into English");
     EXPECT_EQ(panel->promptInfoLabel->text(), "*** Failed to Copy Selection ***");
+}
+
+namespace {
+
+// The desktop the panel pastes into, with one editor window the user came from.
+struct PasteTarget {
+    explicit PasteTarget(ChatController& chat) {
+        chat.setDesktopServices(&capture, &paste);
+        desktop.openWindow(editor, QString());
+        front.setFrontAppName(editor);
+    }
+
+    FakeClipboard clipboard;
+    FakeDesktop desktop{clipboard};
+    FrontApplication front{desktop};
+    SelectionCapture capture{desktop, clipboard, front};
+    PasteBack paste{desktop, clipboard, front};
+    const WindowInfo editor{11, QStringLiteral("Mousepad"), 4242};
+};
+
+}  // namespace
+
+TEST_F(ChatControllerTest, APasteThatFailsSaysSoInThePanel) {
+    PasteTarget target(chat);
+    Settings().setBool(keys::PastePlainTextOnly, false);
+    typePrompt("Hello there");
+    sendAndWait();
+    const QString tokens = panel->responseInfoLabel->text();
+    ASSERT_TRUE(tokens.startsWith("tokens: ")) << tokens.toStdString();
+
+    target.desktop.closeWindow(target.editor.id);
+    chat.pasteToSelection();
+    EXPECT_EQ(panel->responseInfoLabel->text(),
+              "Not pasted: the window of Mousepad is gone or does not take the focus. The answer "
+              "is on the clipboard.");
+    EXPECT_EQ(target.clipboard.text(), "# Hi\n\nthere");
+
+    // Back in a window that takes it, the paste works and the message goes.
+    target.desktop.openWindow(target.editor, QString());
+    chat.pasteToSelection();
+    EXPECT_EQ(target.desktop.pastedInto(target.editor.id), QStringList{"# Hi\n\nthere"});
+    EXPECT_EQ(panel->responseInfoLabel->text(), tokens);
+
+    chat.setDesktopServices(nullptr, nullptr);
+    Settings().removeObjectForKey(keys::PastePlainTextOnly);
+}
+
+// In the dark theme the page is light grey on black; pasted into a document
+// with a white page that would be unreadable, so no colour goes along.
+TEST_F(ChatControllerTest, PastedRichTextKeepsTheFontButNotThePageColours) {
+    PasteTarget target(chat);
+    Settings().setBool(keys::PastePlainTextOnly, false);
+    Settings().setInteger(keys::ThemeType, 1);
+    chat.themeDidChange();
+    ASSERT_EQ(chat.pageStyle().appearance, Appearance::Dark);
+    typePrompt("Hello there");
+    sendAndWait();
+
+    chat.pasteToSelection();
+    const QString html = QString::fromUtf8(target.clipboard.contents().value("text/html"));
+    EXPECT_TRUE(html.contains("<h1>Hi</h1>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-family: \"" + chat.pageStyle().fontFamily + "\""))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains("#E0E0E0", Qt::CaseInsensitive)) << html.toStdString();
+    EXPECT_FALSE(html.contains("#121212")) << html.toStdString();
+    EXPECT_FALSE(html.contains("color", Qt::CaseInsensitive)) << html.toStdString();
+
+    chat.setDesktopServices(nullptr, nullptr);
+    Settings().removeObjectForKey(keys::PastePlainTextOnly);
 }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,56 +65,104 @@ bool eventually(Check check, int timeoutMs = 30000) {
     return check();
 }
 
+// A private home for one run of the real program, with its answers from a local server.
+class PanelEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        for (const char* folder : {"config", "data", "run"}) QDir(home.path()).mkpath(folder);
+        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner |
+                                                        QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        environment.insert("OPENAI_BASE_URL", server.baseURL());
+        environment.remove("OPENAI_API_KEY");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    }
+
+    void TearDown() override {
+        if (quippa.state() == QProcess::NotRunning) return;
+        quippa.terminate();
+        if (!quippa.waitForFinished(5000)) quippa.kill();
+        quippa.waitForFinished();
+    }
+
+    // Starts the program and, through a second start, brings its panel forward;
+    // the panel's window, or empty (with a failure) when it did not appear.
+    QByteArray startAndShowPanel() {
+        quippa.setProcessEnvironment(environment);
+        quippa.start(QUIPPA_EXECUTABLE, {});
+        if (!quippa.waitForStarted()) {
+            ADD_FAILURE() << "quippa did not start";
+            return {};
+        }
+        // Once the first start listens, a second one brings its panel forward.
+        if (!eventually([&] {
+                return !QDir(home.filePath("run"))
+                            .entryList({"quippa-*.socket"}, QDir::System)
+                            .isEmpty();
+            })) {
+            ADD_FAILURE() << "the first start never listened for others";
+            return {};
+        }
+        if (!eventually(
+                [&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; })) {
+            ADD_FAILURE() << "the second start failed";
+            return {};
+        }
+        QByteArray window;
+        if (!eventually([&] {
+                window = run("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"})
+                             .output.trimmed();
+                return !window.isEmpty();
+            })) {
+            ADD_FAILURE() << "the panel did not appear";
+            return {};
+        }
+        return window.split('\n').first();
+    }
+
+    // Types the prompt into the panel and sends it with Ctrl+Return.
+    void send(const QByteArray& window, const QString& prompt) {
+        run("xdotool", {"windowfocus", "--sync", window});
+        run("xdotool", {"type", "--delay", "10", prompt});
+        run("xdotool", {"key", "ctrl+Return"});
+    }
+
+    // The text of the library's history file, or empty while there is none.
+    QString historyText() const {
+        QDirIterator files(home.filePath("data"), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.fileName().contains("history", Qt::CaseInsensitive) &&
+                file.open(QIODevice::ReadOnly))
+                return QString::fromUtf8(file.readAll());
+        }
+        return {};
+    }
+
+    test::FakeChatServer server;
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess quippa;
+};
+
 }  // namespace
 
-TEST(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
-    test::FakeChatServer server;
+TEST_F(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     QStringList pieces;
     const QString answer = QString::fromUtf8(Answer);
     for (qsizetype i = 0; i < answer.size(); i += 5) pieces << answer.mid(i, 5);
     server.setReply({200, "text/event-stream", {test::streamOf(pieces)}});
 
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* folder : {"config", "data", "run"}) QDir(home.path()).mkpath(folder);
-    QFile::setPermissions(home.filePath("run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    environment.insert("OPENAI_BASE_URL", server.baseURL());
-    environment.remove("OPENAI_API_KEY");
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-
-    QProcess quippa;
-    quippa.setProcessEnvironment(environment);
     quippa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    quippa.start(QUIPPA_EXECUTABLE, {});
-    ASSERT_TRUE(quippa.waitForStarted());
-    const auto stop = qScopeGuard([&] {
-        quippa.terminate();
-        if (!quippa.waitForFinished(5000)) quippa.kill();
-    });
-
-    // Once the first start listens, a second one brings its panel forward.
-    ASSERT_TRUE(eventually([&] {
-        return !QDir(home.filePath("run")).entryList({"quippa-*.socket"}, QDir::System).isEmpty();
-    })) << "the first start never listened for others";
-    ASSERT_TRUE(
-        eventually([&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; }));
-    QByteArray window;
-    ASSERT_TRUE(eventually([&] {
-        window = run("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"}).output.trimmed();
-        return !window.isEmpty();
-    })) << "the panel did not appear";
-    window = window.split('\n').first();
-
-    run("xdotool", {"windowfocus", "--sync", window});
-    run("xdotool", {"type", "--delay", "10", "Plan my shopping"});
-    run("xdotool", {"key", "ctrl+Return"});
+    const QByteArray window = startAndShowPanel();
+    ASSERT_FALSE(window.isEmpty());
+    send(window, "Plan my shopping");
     ASSERT_TRUE(eventually([&] { return !server.requests().isEmpty(); })) << "nothing was sent";
     EXPECT_TRUE(server.requests().first().body.contains("Plan my shopping"));
 
@@ -139,4 +187,31 @@ TEST(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     EXPECT_TRUE(copied.contains("<li"));
     EXPECT_TRUE(copied.contains("a &lt; b"));
     EXPECT_TRUE(copied.contains("<td"));
+}
+
+// The answer view's web page must be gone before the web engine's profile: a
+// quit after the panel has shown an answer ends cleanly, its files whole.
+TEST_F(PanelEndToEnd, QuitAfterAnAnswerEndsCleanly) {
+    server.setReply({200, "text/event-stream", {test::streamOf({"All ", "done ", "here."})}});
+    const QByteArray window = startAndShowPanel();
+    ASSERT_FALSE(window.isEmpty());
+    send(window, "Quit after this");
+    ASSERT_TRUE(eventually([&] { return historyText().contains("All done here."); }))
+        << "the answer never reached the history";
+
+    const Result quit = run(QUIPPA_EXECUTABLE, {"--quit"}, environment);
+    EXPECT_EQ(quit.exitCode, 0) << "quippa --quit failed";
+    ASSERT_TRUE(eventually([&] { return quippa.state() == QProcess::NotRunning; }, 15000))
+        << "quippa --quit did not end Quippa";
+    const QString errors = QString::fromUtf8(quippa.readAllStandardError());
+    EXPECT_EQ(quippa.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(quippa.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("WebEnginePage still not deleted")) << errors.toStdString();
+
+    const QString history = historyText();
+    EXPECT_TRUE(history.contains("Quit after this"));
+    EXPECT_TRUE(history.trimmed().endsWith("</plist>")) << history.toStdString();
+
+    // With none running, --quit says so.
+    EXPECT_EQ(run(QUIPPA_EXECUTABLE, {"--quit"}, environment).exitCode, 1);
 }

@@ -52,3 +52,19 @@ TEST(MarkDownToHTML, IsTheStyleBlockFollowedByTheConvertedAnswer) {
     EXPECT_TRUE(html.contains("<em>text</em>")) << html.toStdString();
     EXPECT_EQ(markDownToHTML(QString(), style), styleBlock(style));
 }
+
+// Pasted into a document with a white page, the dark panel's light grey text
+// would be unreadable: the pasted HTML keeps the font and drops the colours.
+TEST(MarkDownToPastedHTML, KeepsTheFontAndDropsTheColours) {
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light, Appearance::None}) {
+        const PageStyle style{appearance, "DejaVu Serif", 15.5};
+        const QString html = markDownToPastedHTML("# Title\n\nSome *text*.", style);
+        EXPECT_FALSE(html.contains("color", Qt::CaseInsensitive)) << html.toStdString();
+        EXPECT_FALSE(html.contains("#121212")) << html.toStdString();
+        EXPECT_FALSE(html.contains("#E0E0E0", Qt::CaseInsensitive)) << html.toStdString();
+        EXPECT_TRUE(html.contains("font-family: \"DejaVu Serif\", sans-serif; font-size: 15px;"))
+            << html.toStdString();
+        EXPECT_TRUE(html.contains("<h1>Title</h1>")) << html.toStdString();
+        EXPECT_TRUE(html.contains("<em>text</em>")) << html.toStdString();
+    }
+}

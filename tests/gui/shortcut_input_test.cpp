@@ -106,8 +106,8 @@ TEST_F(ShortcutInputTest, KeyWithoutModifierIsRefusedExceptFunctionKeys) {
     answers = {AlertSecondButtonReturn};  // Cancel: keep the old one
     press(Qt::Key_F5);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[1].message, "Command Key is not pressed!");
-    EXPECT_EQ(asked[1].information, "It is recommended to use command key. Are you sure?");
+    EXPECT_EQ(asked[1].message, "Ctrl Key is not pressed!");
+    EXPECT_EQ(asked[1].information, "It is recommended to use the Ctrl key. Are you sure?");
     EXPECT_EQ(input.shortcutDictionary(), ShortcutRecord::defaultPanelShortcut());
 
     answers = {AlertFirstButtonReturn};
@@ -128,9 +128,9 @@ TEST_F(ShortcutInputTest, CtrlWIsRefusedOrClosesThePanel) {
     answers = {AlertFirstButtonReturn};
     press(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].message, "Can't assign command+W.");
+    EXPECT_EQ(asked[0].message, "Can't assign Ctrl+W.");
     EXPECT_EQ(asked[0].information,
-              "command+W is the fixed shortcut for 'Close'. Do you mean to close this panel?");
+              "Ctrl+W is the fixed shortcut for 'Close'. Do you mean to close this panel?");
     EXPECT_TRUE(input.isCapturing());
     EXPECT_EQ(input.shownShortcut(), "⌃⌘O");
 

@@ -105,12 +105,12 @@ TEST_F(SelectionCaptureTest, UnreadableClipboardOwnerStillGivesTheSelection) {
 TEST_F(SelectionCaptureTest, PasteBackPutsMarkdownAndHtmlThenPastesIntoTheRememberedWindow) {
     cameFrom(editor, QString(), Copy::Immediately);
     PasteBack paste(desktop, clipboard, front);
-    ASSERT_TRUE(paste.pasteToSelection("**bold**", "<p><strong>bold</strong></p>", false));
+    ASSERT_EQ(paste.pasteToSelection("**bold**", "<p><strong>bold</strong></p>", false), "");
     EXPECT_EQ(desktop.pastedInto(editor.id), QStringList{"**bold**"});
     EXPECT_EQ(clipboard.contents().value("text/html"), "<p><strong>bold</strong></p>");
     EXPECT_EQ(clipboard.text(), "**bold**");  // the source, not the rendered text
 
-    ASSERT_TRUE(paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", true));
+    ASSERT_EQ(paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", true), "");
     EXPECT_EQ(clipboard.contents().keys(), QStringList{"text/plain"});
     EXPECT_EQ(desktop.pastedInto(editor.id), (QStringList{"**bold**", "*plain*"}));
 }
@@ -119,7 +119,8 @@ TEST_F(SelectionCaptureTest, PasteBackIntoAClosedWindowFailsButKeepsTheAnswer) {
     cameFrom(editor, QString(), Copy::Immediately);
     desktop.closeWindow(editor.id);
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_FALSE(paste.pasteToSelection("answer", "<p>answer</p>", false));
+    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", false),
+              "the window of Mousepad is gone or does not take the focus");
     EXPECT_EQ(clipboard.text(), "answer");  // the user can still paste it by hand
     EXPECT_TRUE(desktop.sentChords().isEmpty());
 }
@@ -129,13 +130,13 @@ TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
              Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), "ls -l");
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_TRUE(paste.pasteToSelection("answer", "<p>answer</p>", false));
+    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", false), "");
     EXPECT_EQ(desktop.sentChords(), (QStringList{"Ctrl+Shift+c", "Ctrl+Shift+v"}));
 
     // Ctrl+C would stop the command running in an xterm.
     cameFrom({22, QStringLiteral("XTerm"), 22}, QStringLiteral("top"), Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), SelectionCapture::failedCopyText());
-    EXPECT_FALSE(paste.pasteToSelection("second", "<p>second</p>", false));
+    EXPECT_EQ(paste.pasteToSelection("second", "<p>second</p>", false), "XTerm has no paste key");
     EXPECT_EQ(desktop.sentChords().size(), 2);
     EXPECT_EQ(clipboard.text(), "second");  // still there to paste by hand
 }
