@@ -187,7 +187,7 @@ void RtfWriter::writeRuns(const QTextDocument& document, const QTextBlock& block
     QString openLink;
     const auto closeLink = [&] {
         if (openLink.isEmpty()) return;
-        m_body += "}}}";
+        m_body += "}}";
         openLink.clear();
     };
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
