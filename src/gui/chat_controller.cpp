@@ -11,14 +11,17 @@
 #include "chat_panel.h"
 #include "core/settings.h"
 #include "core/settings_notifier.h"
+#include "exchange_exporter.h"
 #include "history_menu.h"
 #include "library/history_list.h"
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
 #include "prompt_insertion.h"
 #include "response_view.h"
+#include "rtf/rtf_document.h"
 #include "sound_player.h"
 #include "spinner.h"
+#include "spoken_text.h"
 #include "theme.h"
 
 namespace quippa {
@@ -72,6 +75,10 @@ void ChatController::loadUI() {
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatController::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatController::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatController::abortSessionClicked);
+    connect(panel->exportButton, &QToolButton::clicked, this, [this] {
+        exportExchange(m_panel, m_panel->promptTextView->toPlainText(),
+                       m_session->client().messageContent(), m_gptFont);
+    });
     connect(panel->assistantWebView, &ResponseView::drawn, m_session,
             &ChatSession::assistantViewDrawn);
     connect(panel->copySelectionButton, &QToolButton::clicked, this,
@@ -110,6 +117,9 @@ void ChatController::connectSession() {
         [this] { return m_panel ? m_panel->promptTextView->toPlainText() : QString(); });
     session->setViewDrawingSource(
         [this] { return m_panel && m_panel->assistantWebView->isDrawing(); });
+    session->setSpokenTextSource([this](const QString& markdown) {
+        return spokenTextOfPage(markDownToHTML(markdown, pageStyle()));
+    });
     connect(session, &ChatSession::promptInfoChanged, this,
             [this](const QString& text) { chatGPTPanel()->promptInfoLabel->setText(text); });
     connect(session, &ChatSession::responseInfoChanged, this,
@@ -222,6 +232,11 @@ void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pa
     m_pasteBack = pasteBack;
 }
 
+void ChatController::setSpeechEngine(SpeechEngine* engine) {
+    m_session->setSpeechEngine(engine);
+    if (m_panel) showPanelState();
+}
+
 void ChatController::copySelectionClicked() {
     if (!m_selectionCapture) return;
     const QString captured = m_selectionCapture->getSelectedText();
@@ -236,8 +251,10 @@ void ChatController::copySelectionClicked() {
 void ChatController::pasteToSelection() {
     if (!m_pasteBack) return;
     const QString& answer = m_session->client().messageContent();
-    m_pasteBack->pasteToSelection(answer, markDownToHTML(answer, pageStyle()),
-                                  ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    const bool plainTextOnly = ChatSession::pastesPlainTextOnly(isShiftKeyPressed());
+    const QString page = markDownToHTML(answer, pageStyle());
+    const QByteArray rtf = plainTextOnly ? QByteArray() : rtf::rtfFromHtml(page, m_gptFont);
+    m_pasteBack->pasteToSelection(answer, page, rtf, plainTextOnly);
 }
 
 bool ChatController::isShiftKeyPressed() {
@@ -300,10 +317,10 @@ void ChatController::showPanelState() {
         panel->submitButton->setIcon(QIcon(QStringLiteral(":/images/paperPlane.svg")));
     }
     panel->exportButton->setVisible(state.exportVisible);
-    showAbortRole(state.abortRole);
+    showAbortRole(state.abortRole, state.voiceName);
 }
 
-void ChatController::showAbortRole(AbortRole role) {
+void ChatController::showAbortRole(AbortRole role, const QString& voiceName) {
     QToolButton* button = chatGPTPanel()->abortButton;
     button->setVisible(role != AbortRole::Hidden);
     switch (role) {
@@ -314,10 +331,11 @@ void ChatController::showAbortRole(AbortRole role) {
             break;
         case AbortRole::SpeechStart:
             button->setIcon(QIcon(QStringLiteral(":/images/speechstart.svg")));
-            button->setText(tr("Speech"));
+            button->setText(voiceName.isEmpty() ? tr("Speech") : voiceName);
             break;
         case AbortRole::SpeechStop:
             button->setIcon(QIcon(QStringLiteral(":/images/speechstop.svg")));
+            button->setText(voiceName);
             break;
     }
 }

@@ -11,9 +11,13 @@ Q_LOGGING_CATEGORY(lcPaste, "quippa.paste")
 
 namespace quippa {
 
-bool PasteBack::pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly) {
+bool PasteBack::pasteToSelection(const QString& markdown, const QString& html,
+                                 const QByteArray& rtf, bool plainTextOnly) {
     ClipboardContents contents{{QStringLiteral("text/plain"), markdown.toUtf8()}};
-    if (!plainTextOnly) contents.insert(QStringLiteral("text/html"), html.toUtf8());
+    if (!plainTextOnly) {
+        contents.insert(QStringLiteral("text/html"), html.toUtf8());
+        contents.insert(QStringLiteral("text/rtf"), rtf);
+    }
     m_clipboard.setContents(contents);
 
     const WindowInfo target = m_front.frontWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quippa {
@@ -17,9 +18,10 @@ public:
 
     // The clipboard gets the Markdown source as plain text and, unless
     // plainTextOnly (Shift held, or the PastePlainTextOnly setting), the
-    // rendered HTML. The answer stays on the clipboard for pasting again.
-    // False, with a log line, when the paste could not be sent.
-    bool pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly);
+    // rendered HTML and RTF. The answer stays on the clipboard for pasting
+    // again. False, with a log line, when the paste could not be sent.
+    bool pasteToSelection(const QString& markdown, const QString& html, const QByteArray& rtf,
+                          bool plainTextOnly);
 
 private:
     Desktop& m_desktop;

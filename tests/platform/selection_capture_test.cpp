@@ -102,15 +102,17 @@ TEST_F(SelectionCaptureTest, UnreadableClipboardOwnerStillGivesTheSelection) {
     EXPECT_TRUE(clipboard.contents().isEmpty());  // nothing readable was there before
 }
 
-TEST_F(SelectionCaptureTest, PasteBackPutsMarkdownAndHtmlThenPastesIntoTheRememberedWindow) {
+TEST_F(SelectionCaptureTest, PasteBackPutsMarkdownHtmlAndRtfThenPastesIntoTheRememberedWindow) {
     cameFrom(editor, QString(), Copy::Immediately);
     PasteBack paste(desktop, clipboard, front);
-    ASSERT_TRUE(paste.pasteToSelection("**bold**", "<p><strong>bold</strong></p>", false));
+    ASSERT_TRUE(paste.pasteToSelection("**bold**", "<p><strong>bold</strong></p>",
+                                       "{\\rtf1 {\\b bold}}", false));
     EXPECT_EQ(desktop.pastedInto(editor.id), QStringList{"**bold**"});
     EXPECT_EQ(clipboard.contents().value("text/html"), "<p><strong>bold</strong></p>");
+    EXPECT_EQ(clipboard.contents().value("text/rtf"), "{\\rtf1 {\\b bold}}");
     EXPECT_EQ(clipboard.text(), "**bold**");  // the source, not the rendered text
 
-    ASSERT_TRUE(paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", true));
+    ASSERT_TRUE(paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", "{\\rtf1 plain}", true));
     EXPECT_EQ(clipboard.contents().keys(), QStringList{"text/plain"});
     EXPECT_EQ(desktop.pastedInto(editor.id), (QStringList{"**bold**", "*plain*"}));
 }
@@ -119,7 +121,7 @@ TEST_F(SelectionCaptureTest, PasteBackIntoAClosedWindowFailsButKeepsTheAnswer) {
     cameFrom(editor, QString(), Copy::Immediately);
     desktop.closeWindow(editor.id);
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_FALSE(paste.pasteToSelection("answer", "<p>answer</p>", false));
+    EXPECT_FALSE(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false));
     EXPECT_EQ(clipboard.text(), "answer");  // the user can still paste it by hand
     EXPECT_TRUE(desktop.sentChords().isEmpty());
 }
@@ -129,7 +131,7 @@ TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
              Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), "ls -l");
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_TRUE(paste.pasteToSelection("answer", "<p>answer</p>", false));
+    EXPECT_TRUE(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false));
     EXPECT_EQ(desktop.sentChords(), (QStringList{"Ctrl+Shift+c", "Ctrl+Shift+v"}));
 
     // Ctrl+C would stop the command running in an xterm.
