@@ -16,7 +16,8 @@ QString detectLanguageForText(const QString& text) {
     int validBytes = 0;
     const CLD2::Language language = CLD2::DetectLanguageCheckUTF8(
         utf8.constData(), static_cast<int>(utf8.size()), true, &reliable, &validBytes);
-    if (language == CLD2::UNKNOWN_LANGUAGE) return {};
+    // Without enough text CLD2 falls back to English; that is no answer.
+    if (!reliable || language == CLD2::UNKNOWN_LANGUAGE) return {};
     return QString::fromLatin1(CLD2::LanguageCode(language));
 }
 

@@ -10,12 +10,10 @@ namespace quippa {
 
 namespace {
 
-// A block of a code block: Qt reads <pre> as unbreakable, fixed-pitch lines.
+// A line of a code block: Qt reads <pre> as unbreakable lines. Adjacent code
+// blocks cannot be told apart and are mentioned once.
 bool isCode(const QTextBlock& block) {
-    if (!block.blockFormat().nonBreakableLines()) return false;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        if (!it.fragment().charFormat().fontFixedPitch()) return false;
-    return true;
+    return block.blockFormat().nonBreakableLines();
 }
 
 bool endsSentence(const QString& text) {

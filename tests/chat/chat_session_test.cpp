@@ -9,6 +9,7 @@
 #include "chat_client_probe.h"
 #include "core/settings.h"
 #include "core/text_utilities.h"
+#include "platform/fake/fake_speech_engine.h"
 #include "support/fake_chat_server.h"
 
 using namespace quippa;
@@ -64,6 +65,7 @@ protected:
         qunsetenv("OPENAI_BASE_URL");
         qunsetenv("OPENAI_API_KEY");
         forgetSettings();
+        session.setSpeechEngine(&speech);
     }
     void TearDown() override { forgetSettings(); }
 
@@ -74,6 +76,7 @@ protected:
             settings.removeObjectForKey(key);
     }
 
+    FakeSpeechEngine speech{{{"alex", "Alex", "en-US"}}};
     ChatSession session;
     SessionProbe probe{session};
 };
