@@ -107,6 +107,18 @@ TEST_F(ChatControllerTest, WaitIndicatorAndButtonsFollowTheRequest) {
     EXPECT_EQ(panel->abortButton->text(), "Speech");
 }
 
+TEST_F(ChatControllerTest, SpeechReadsTheRenderedAnswerAndNamesTheVoice) {
+    typePrompt("Hello there");
+    sendAndWait();
+    panel->abortButton->click();
+    EXPECT_EQ(chat.abortRole(), ChatController::AbortRole::SpeechStop);
+    EXPECT_EQ(panel->abortButton->text(), "Alex");
+    EXPECT_EQ(speech.spokenText(), "Hi.\nthere\n");  // no Markdown marks
+    chat.clearPromptClicked(false);
+    EXPECT_FALSE(speech.isSpeaking());
+    EXPECT_TRUE(panel->abortButton->isHidden());
+}
+
 TEST_F(ChatControllerTest, AFailedRequestWithoutAnswerHidesAbortAndExport) {
     server.setReply({500, "application/json", {test::errorBody("The server is on fire")}});
     typePrompt("Hello there");

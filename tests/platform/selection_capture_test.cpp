@@ -137,7 +137,7 @@ TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
     // Ctrl+C would stop the command running in an xterm.
     cameFrom({22, QStringLiteral("XTerm"), 22}, QStringLiteral("top"), Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), SelectionCapture::failedCopyText());
-    EXPECT_FALSE(paste.pasteToSelection("second", "<p>second</p>", false));
+    EXPECT_FALSE(paste.pasteToSelection("second", "<p>second</p>", "{\\rtf1 second}", false));
     EXPECT_EQ(desktop.sentChords().size(), 2);
     EXPECT_EQ(clipboard.text(), "second");  // still there to paste by hand
 }
