@@ -22,6 +22,7 @@
 #include "platform/key_router.h"
 #include "platform/key_store.h"
 #include "platform/selection_capture.h"
+#include "platform/speech/qt_speech_engine.h"
 #include "platform/x11/desktop_services.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
@@ -64,6 +65,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chat.client().setKeyStore(m_keyStore);
     chat.setDesktopServices(&m_desktopServices->selectionCapture(),
                             &m_desktopServices->pasteBack());
+    chat.setSpeechEngine(new QtSpeechEngine(&chat));
     connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
         if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())

@@ -4,7 +4,10 @@
 
 #include "core/settings.h"
 #include "core/text_utilities.h"
+#include "language_detection.h"
 #include "model_table.h"
+#include "platform/speech_engine.h"
+#include "speech_voice.h"
 
 namespace quippa {
 
@@ -67,17 +70,23 @@ bool ChatSession::submitButtonClicked(const QString& prompt, int temperatureSegm
 }
 
 void ChatSession::startWaitIndicator() {
-    setPanelState({true, AbortRole::Abort, m_state.exportVisible});
+    // A reading still running goes on to its end; the button is Abort now.
+    setPanelState({true, AbortRole::Abort, m_state.exportVisible, m_state.voiceName});
 }
 
 void ChatSession::stopWaitIndicator() {
     const bool hasAnswer = !m_client.messageContent().isEmpty();
-    setPanelState({false, hasAnswer ? AbortRole::SpeechStart : AbortRole::Hidden, hasAnswer});
+    const AbortRole role =
+        hasAnswer && speechOffered() ? AbortRole::SpeechStart : AbortRole::Hidden;
+    setPanelState({false, role, hasAnswer, m_state.voiceName});
 }
 
 void ChatSession::clearPromptClicked(bool altHeld) {
     m_client.cancel();  // the rest of its answer would fill the cleared panel
-    if (!altHeld) m_client.context().clear();
+    if (!altHeld) {
+        m_client.context().clear();
+        if (m_speech) m_speech->stop();
+    }
     Q_EMIT promptInfoChanged(QString());
     Q_EMIT promptReplaced(QString());
     if (!altHeld) clearAssistantView();
@@ -97,6 +106,7 @@ void ChatSession::clearAssistantView() {
 }
 
 void ChatSession::onAnswerCleared() {
+    if (m_state.abortRole == AbortRole::SpeechStop) m_speech->stop();
     PanelState state = m_state;
     state.exportVisible = false;
     // Speech has nothing left to read; a running request keeps its Abort.
@@ -111,12 +121,63 @@ void ChatSession::restoreExchange(const QString& prompt, const QString& answer) 
     m_client.restoreAnswer(answer);
     Q_EMIT responseInfoChanged(QString());
     Q_EMIT promptInfoChanged(QString());
-    setPanelState({m_state.waiting, AbortRole::SpeechStart, true});
+    const AbortRole role = speechOffered() ? AbortRole::SpeechStart : AbortRole::Hidden;
+    setPanelState({m_state.waiting, role, true, m_state.voiceName});
     redrawAssistantView();
 }
 
 void ChatSession::abortSessionClicked() {
-    if (m_state.abortRole == AbortRole::Abort) m_client.abort();
+    switch (m_state.abortRole) {
+        case AbortRole::Abort:
+            m_client.abort();
+            break;
+        case AbortRole::SpeechStart:
+            startSpeaking();
+            break;
+        case AbortRole::SpeechStop:
+            stopSpeaking();
+            break;
+        case AbortRole::Hidden:
+            break;
+    }
+}
+
+void ChatSession::setSpeechEngine(SpeechEngine* engine) {
+    if (m_speech) m_speech->disconnect(this);
+    m_speech = engine;
+    if (m_speech) connect(m_speech, &SpeechEngine::finished, this, &ChatSession::speechFinished);
+}
+
+bool ChatSession::speechOffered() const {
+    return m_speech && m_speech->isAvailable();
+}
+
+void ChatSession::startSpeaking() {
+    const QString& answer = m_client.messageContent();
+    if (answer.isEmpty() || !speechOffered()) return;
+    const QString text = m_spokenText ? m_spokenText(answer) : answer;
+    const std::optional<SpeechVoice> voice = voiceForSpeech(*m_speech, detectLanguageForText(text));
+    if (!voice || text.trimmed().isEmpty()) return;
+    PanelState state = m_state;
+    state.abortRole = AbortRole::SpeechStop;
+    state.voiceName = voice->name;
+    setPanelState(state);
+    m_speech->speak(text, *voice, Settings().doubleForKey(keys::SpeechSpeed));
+}
+
+void ChatSession::stopSpeaking() {
+    m_speech->stop();
+    PanelState state = m_state;
+    state.abortRole =
+        m_client.messageContent().isEmpty() ? AbortRole::Hidden : AbortRole::SpeechStart;
+    setPanelState(state);
+}
+
+void ChatSession::speechFinished() {
+    if (m_state.abortRole != AbortRole::SpeechStop) return;
+    PanelState state = m_state;
+    state.abortRole = AbortRole::SpeechStart;
+    setPanelState(state);
 }
 
 void ChatSession::titleBarClicked() {

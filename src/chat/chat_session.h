@@ -9,6 +9,8 @@
 
 namespace quippa {
 
+class SpeechEngine;
+
 // The chat panel's rules without its widgets: what a send asks for, the wait
 // and the Abort/Speech button, model cycling, clearing, the paste rule, redraw
 // merging, the key check and whether a sound plays. The panel binds its
@@ -24,6 +26,7 @@ public:
         bool waiting = false;  // send disabled, spinner running
         AbortRole abortRole = AbortRole::Hidden;
         bool exportVisible = false;
+        QString voiceName;  // the Speech button's title once a voice has spoken; else "Speech"
 
         friend bool operator==(const PanelState&, const PanelState&) = default;
     };
@@ -68,7 +71,16 @@ public:
     // An exchange from the history or the pins, shown as the current one; the
     // context is left as it is. A running request is cancelled first.
     void restoreExchange(const QString& prompt, const QString& answer);
+    // By the button's role: cancels the request, starts reading the answer
+    // aloud, or stops the reading at once.
     void abortSessionClicked();
+
+    // Without an engine with voices, speech is not offered.
+    void setSpeechEngine(SpeechEngine* engine);
+    // What is read aloud for the answer's Markdown (by default the Markdown).
+    void setSpokenTextSource(std::function<QString(const QString& markdown)> spokenText) {
+        m_spokenText = std::move(spokenText);
+    }
 
     // The next model of the table, after the last the first.
     void titleBarClicked();
@@ -116,10 +128,16 @@ private:
     void onAnswerCleared();
     void setPanelState(const PanelState& state);
     void playSound(const QString& name);
+    bool speechOffered() const;
+    void startSpeaking();
+    void stopSpeaking();
+    void speechFinished();
 
     ChatClient m_client;
     PanelState m_state;
     std::function<bool()> m_viewIsDrawing;
+    std::function<QString(const QString&)> m_spokenText;
+    SpeechEngine* m_speech = nullptr;
     bool m_redrawPending = false;
 };
 

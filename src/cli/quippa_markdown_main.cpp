@@ -1,90 +1,69 @@
 // quippa-markdown: converts Markdown (UTF-8, from a file or standard input) to an HTML fragment.
+// --rtf hands the same command line to quippa-markdown-rtf, which links Qt: the
+// plain converter stays free of it and starts in a few milliseconds.
+#include <unistd.h>
+
 #include <cerrno>
-#include <charconv>
+#include <climits>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "markdown/markdown.h"
+#include "markdown_command_line.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: quippa-markdown [--extensions N | --chat] [FILE]\n"
-    "Converts Markdown (UTF-8) from FILE, or from standard input, to an HTML fragment\n"
-    "on standard output.\n"
-    "\n"
-    "  --extensions N  extension flags as a number (decimal, or hexadecimal with 0x):\n"
-    "                  1 autolinks, 8 fenced code blocks, 32 line breaks,\n"
-    "                  64 strikethrough, 256 tables, 512 intra-word underscores\n"
-    "  --chat          the extensions of the chat view (873)\n"
-    "  --help          show this help\n";
+constexpr const char* RtfHelper = "quippa-markdown-rtf";
 
-bool parseExtensions(std::string_view text, quippa::markdown::Extensions& extensions) {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
+// The helper next to this program (the build tree), else in its libexec folder.
+std::filesystem::path rtfHelperPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / RtfHelper, folder.parent_path() / "libexec" / "quippa" / RtfHelper}) {
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), extensions, base);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    return {};
+}
+
+int runRtfHelper(char** argv) {
+    const std::filesystem::path helper = rtfHelperPath();
+    if (helper.empty()) {
+        std::cerr << "quippa-markdown: --rtf needs " << RtfHelper << ", which is not installed\n";
+        return 1;
+    }
+    execv(helper.c_str(), argv);
+    std::cerr << "quippa-markdown: cannot run " << helper << ": " << std::strerror(errno) << "\n";
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    quippa::markdown::Extensions extensions = quippa::markdown::ExtensionNone;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::cout << Usage;
-            return 0;
-        }
-        if (argument == "--chat") {
-            extensions = quippa::markdown::ChatExtensions;
-        } else if (argument == "--extensions") {
-            if (i + 1 >= argc || !parseExtensions(argv[i + 1], extensions)) {
-                std::cerr << "quippa-markdown: --extensions needs a number\n" << Usage;
-                return 2;
-            }
-            ++i;
-        } else if (argument.starts_with("-") && argument != "-") {
-            std::cerr << "quippa-markdown: unknown option " << argument << "\n" << Usage;
-            return 2;
-        } else if (!path) {
-            path = argv[i];
-        } else {
-            std::cerr << "quippa-markdown: only one file can be converted at a time\n" << Usage;
-            return 2;
-        }
+    const quippa::MarkdownCommandLine line = quippa::parseMarkdownCommandLine(argc, argv);
+    if (line.help) {
+        std::cout << quippa::MarkdownUsage;
+        return 0;
     }
+    if (!line.error.empty()) {
+        std::cerr << "quippa-markdown: " << line.error << "\n" << quippa::MarkdownUsage;
+        return 2;
+    }
+    if (line.rtf) return runRtfHelper(argv);
 
     std::string markdown;
-    if (path && std::string_view(path) != "-") {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            std::cerr << "quippa-markdown: cannot read " << path << ": " << std::strerror(errno)
-                      << "\n";
-            return 1;
-        }
-        markdown.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) {
-            std::cerr << "quippa-markdown: cannot read " << path << "\n";
-            return 1;
-        }
-    } else {
-        std::ostringstream input;
-        input << std::cin.rdbuf();
-        markdown = std::move(input).str();
+    std::string error;
+    if (!quippa::readMarkdownInput(line.path, markdown, error)) {
+        std::cerr << "quippa-markdown: " << error << "\n";
+        return 1;
     }
     std::cout << quippa::markdown::Markdown::HTMLStringWithMarkdown(std::string_view(markdown),
-                                                                    extensions);
+                                                                    line.extensions);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "quippa-markdown: cannot write the HTML\n";

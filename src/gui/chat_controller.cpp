@@ -13,6 +13,7 @@
 #include "chat_panel.h"
 #include "core/settings.h"
 #include "core/settings_notifier.h"
+#include "exchange_exporter.h"
 #include "history_menu.h"
 #include "library/history_list.h"
 #include "library/library.h"
@@ -20,8 +21,10 @@
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
 #include "response_view.h"
+#include "rtf/rtf_document.h"
 #include "sound_player.h"
 #include "spinner.h"
+#include "spoken_text.h"
 #include "template_editor.h"
 #include "template_menu.h"
 #include "theme.h"
@@ -92,6 +95,10 @@ void ChatController::loadUI() {
     connect(panel->helpButton, &QToolButton::clicked, this, &ChatController::helpButtonClicked);
     connect(panel->gearButton, &QToolButton::clicked, this, &ChatController::gearButtonClicked);
     connect(panel->abortButton, &QToolButton::clicked, this, &ChatController::abortSessionClicked);
+    connect(panel->exportButton, &QToolButton::clicked, this, [this] {
+        exportExchange(m_panel, m_panel->promptTextView->toPlainText(),
+                       m_session->client().messageContent(), m_gptFont);
+    });
     connect(panel->assistantWebView, &ResponseView::drawn, m_session,
             &ChatSession::assistantViewDrawn);
     connect(panel->copySelectionButton, &QToolButton::clicked, this,
@@ -134,6 +141,9 @@ void ChatController::connectSession() {
     ChatSession* session = m_session;
     session->setViewDrawingSource(
         [this] { return m_panel && m_panel->assistantWebView->isDrawing(); });
+    session->setSpokenTextSource([this](const QString& markdown) {
+        return spokenTextOfPage(markDownToHTML(markdown, pageStyle()));
+    });
     connect(session, &ChatSession::promptInfoChanged, this,
             [this](const QString& text) { chatGPTPanel()->promptInfoLabel->setText(text); });
     connect(session, &ChatSession::responseInfoChanged, this,
@@ -246,6 +256,11 @@ void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pa
     m_templateRunner->setSelectionCapture(capture);
 }
 
+void ChatController::setSpeechEngine(SpeechEngine* engine) {
+    m_session->setSpeechEngine(engine);
+    if (m_panel) showPanelState();
+}
+
 void ChatController::copySelectionClicked() {
     m_templateRunner->copySelectionClicked();
 }
@@ -306,9 +321,10 @@ void ChatController::editTemplateMenuItem(qsizetype index) {
 void ChatController::pasteToSelection() {
     if (!m_pasteBack) return;
     const QString& answer = m_session->client().messageContent();
-    const QString failure =
-        m_pasteBack->pasteToSelection(answer, markDownToPastedHTML(answer, pageStyle()),
-                                      ChatSession::pastesPlainTextOnly(isShiftKeyPressed()));
+    const bool plainTextOnly = ChatSession::pastesPlainTextOnly(isShiftKeyPressed());
+    const QString page = markDownToPastedHTML(answer, pageStyle());
+    const QByteArray rtf = plainTextOnly ? QByteArray() : rtf::rtfFromHtml(page, m_gptFont);
+    const QString failure = m_pasteBack->pasteToSelection(answer, page, rtf, plainTextOnly);
     QLabel* label = chatGPTPanel()->responseInfoLabel;
     if (!failure.isEmpty()) {
         // Told where the user looks; a later paste that works takes it back.
@@ -380,10 +396,10 @@ void ChatController::showPanelState() {
         panel->submitButton->setIcon(QIcon(QStringLiteral(":/images/paperPlane.svg")));
     }
     panel->exportButton->setVisible(state.exportVisible);
-    showAbortRole(state.abortRole);
+    showAbortRole(state.abortRole, state.voiceName);
 }
 
-void ChatController::showAbortRole(AbortRole role) {
+void ChatController::showAbortRole(AbortRole role, const QString& voiceName) {
     QToolButton* button = chatGPTPanel()->abortButton;
     button->setVisible(role != AbortRole::Hidden);
     switch (role) {
@@ -394,10 +410,11 @@ void ChatController::showAbortRole(AbortRole role) {
             break;
         case AbortRole::SpeechStart:
             button->setIcon(QIcon(QStringLiteral(":/images/speechstart.svg")));
-            button->setText(tr("Speech"));
+            button->setText(voiceName.isEmpty() ? tr("Speech") : voiceName);
             break;
         case AbortRole::SpeechStop:
             button->setIcon(QIcon(QStringLiteral(":/images/speechstop.svg")));
+            button->setText(voiceName);
             break;
     }
 }

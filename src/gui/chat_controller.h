@@ -20,6 +20,7 @@ struct TemplateRecord;
 class SelectionCapture;
 struct HistoryRecord;
 class SoundPlayer;
+class SpeechEngine;
 
 // The chat controller: owns the chat panel (made on first use) and binds its
 // widgets to the chat session, which decides what they show.
@@ -38,6 +39,8 @@ public:
     ChatClient& client() { return m_session->client(); }
     // The services that reach the application the user came from.
     void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
+    // Reads answers aloud; without one (or without voices) Speech is not offered.
+    void setSpeechEngine(SpeechEngine* engine);
 
     void orderFrontChatGPTPanel();
     void orderOutChatGPTPanel();
@@ -103,7 +106,7 @@ private:
     void unloadUI();
     void connectSession();
     void showPanelState();
-    void showAbortRole(AbortRole role);
+    void showAbortRole(AbortRole role, const QString& voiceName);
     void replacePromptText(const QString& text);
     void drawHTML(const QString& page);
     void attachLibraryMenus();

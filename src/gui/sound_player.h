@@ -16,12 +16,15 @@ public:
 
     void play(const QString& name);
 
-    // The sound last started, for tests and logs.
+    // The sound last asked for (played when there is an audio device), for tests and logs.
     const QString& lastPlayed() const { return m_lastPlayed; }
 
 private:
+    void logOnce(const QString& message);
+
     QHash<QString, QSoundEffect*> m_effects;
     QString m_lastPlayed;
+    bool m_logged = false;
 };
 
 }  // namespace quippa

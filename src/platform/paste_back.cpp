@@ -12,9 +12,12 @@ Q_LOGGING_CATEGORY(lcPaste, "quippa.paste")
 namespace quippa {
 
 QString PasteBack::pasteToSelection(const QString& markdown, const QString& html,
-                                    bool plainTextOnly) {
+                                    const QByteArray& rtf, bool plainTextOnly) {
     ClipboardContents contents{{QStringLiteral("text/plain"), markdown.toUtf8()}};
-    if (!plainTextOnly) contents.insert(QStringLiteral("text/html"), html.toUtf8());
+    if (!plainTextOnly) {
+        contents.insert(QStringLiteral("text/html"), html.toUtf8());
+        contents.insert(QStringLiteral("text/rtf"), rtf);
+    }
     m_clipboard.setContents(contents);
 
     const WindowInfo target = m_front.frontWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quippa {
@@ -17,9 +18,10 @@ public:
 
     // The clipboard gets the Markdown source as plain text and, unless
     // plainTextOnly (Shift held, or the PastePlainTextOnly setting), the
-    // rendered HTML. The answer stays on the clipboard for pasting again.
-    // Empty when the paste was sent; else why not, for the user (and the log).
-    QString pasteToSelection(const QString& markdown, const QString& html, bool plainTextOnly);
+    // rendered HTML and RTF. The answer stays on the clipboard for pasting
+    // again. Empty when the paste was sent; else why not, for the user (and the log).
+    QString pasteToSelection(const QString& markdown, const QString& html, const QByteArray& rtf,
+                             bool plainTextOnly);
 
 private:
     Desktop& m_desktop;

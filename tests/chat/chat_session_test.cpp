@@ -12,6 +12,7 @@
 #include "chat_client_probe.h"
 #include "core/settings.h"
 #include "core/text_utilities.h"
+#include "platform/fake/fake_speech_engine.h"
 #include "support/fake_chat_server.h"
 
 using namespace quippa;
@@ -67,6 +68,7 @@ protected:
         qunsetenv("OPENAI_BASE_URL");
         qunsetenv("OPENAI_API_KEY");
         forgetSettings();
+        session.setSpeechEngine(&speech);
     }
     void TearDown() override { forgetSettings(); }
 
@@ -77,6 +79,7 @@ protected:
             settings.removeObjectForKey(key);
     }
 
+    FakeSpeechEngine speech{{{"alex", "Alex", "en-US"}}};
     ChatSession session;
     SessionProbe probe{session};
 };

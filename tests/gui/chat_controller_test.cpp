@@ -24,6 +24,7 @@
 #include "library/history_list.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_speech_engine.h"
 #include "platform/front_application.h"
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
@@ -46,6 +47,7 @@ protected:
         Settings().removeObjectForKey(keys::ResponseType);
         server.setReply({200, "text/event-stream", {test::streamOf({"# Hi", "\n\nthere"})}});
         panel = chat.chatGPTPanel();
+        chat.setSpeechEngine(&speech);
     }
 
     void typePrompt(const QString& text) { panel->promptTextView->setPlainText(text); }
@@ -64,6 +66,7 @@ protected:
     }
 
     FakeChatServer server;
+    FakeSpeechEngine speech{{{"alex", "Alex", "en-US"}}};
     ChatController chat;
     ChatPanel* panel = nullptr;
 };
@@ -102,6 +105,18 @@ TEST_F(ChatControllerTest, WaitIndicatorAndButtonsFollowTheRequest) {
     EXPECT_FALSE(panel->exportButton->isHidden());
     EXPECT_EQ(chat.abortRole(), ChatController::AbortRole::SpeechStart);
     EXPECT_EQ(panel->abortButton->text(), "Speech");
+}
+
+TEST_F(ChatControllerTest, SpeechReadsTheRenderedAnswerAndNamesTheVoice) {
+    typePrompt("Hello there");
+    sendAndWait();
+    panel->abortButton->click();
+    EXPECT_EQ(chat.abortRole(), ChatController::AbortRole::SpeechStop);
+    EXPECT_EQ(panel->abortButton->text(), "Alex");
+    EXPECT_EQ(speech.spokenText(), "Hi.\nthere\n");  // no Markdown marks
+    chat.clearPromptClicked(false);
+    EXPECT_FALSE(speech.isSpeaking());
+    EXPECT_TRUE(panel->abortButton->isHidden());
 }
 
 TEST_F(ChatControllerTest, AFailedRequestWithoutAnswerHidesAbortAndExport) {

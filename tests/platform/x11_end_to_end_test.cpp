@@ -148,14 +148,17 @@ TEST_F(X11EndToEndTest, PastesTheAnswerIntoAnotherApplication) {
     auto editor = openEditorThenComeToQuippa(QStringLiteral("to be replaced"));
     PasteBack paste(*desktop, clipboard, *front);
 
-    ASSERT_EQ(paste.pasteToSelection("**answer**", "<p><b>answer</b></p>", false), "");
+    ASSERT_EQ(paste.pasteToSelection("**answer**", "<p><b>answer</b></p>", "{\\rtf1 {\\b answer}}",
+                                     false),
+              "");
     EXPECT_TRUE(waitFor([&] { return editor->text() == "answer"; }))
         << editor->text().toStdString();
     EXPECT_TRUE(editor->html().contains("font-weight")) << "the pasted text lost its bold";
 
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    ASSERT_EQ(paste.pasteToSelection("**plain**", "<p><b>plain</b></p>", true), "");
+    ASSERT_EQ(paste.pasteToSelection("**plain**", "<p><b>plain</b></p>", "{\\rtf1 plain}", true),
+              "");
     EXPECT_TRUE(waitFor([&] { return editor->text() == "answer**plain**"; }))
         << editor->text().toStdString();
 }
@@ -306,7 +309,8 @@ TEST(DesktopServicesTest, WithoutX11EverythingFailsPolitely) {
         EXPECT_FALSE(services.automationProblem().isEmpty());
         EXPECT_EQ(services.selectionCapture().getSelectedText(),
                   SelectionCapture::failedCopyText());
-        EXPECT_FALSE(services.pasteBack().pasteToSelection("a", "<p>a</p>", false).isEmpty());
+        EXPECT_FALSE(
+            services.pasteBack().pasteToSelection("a", "<p>a</p>", "{\\rtf1 a}", false).isEmpty());
         const ShortcutRecord panel = ShortcutRecord::defaultPanelShortcut();
         EXPECT_EQ(services.globalShortcuts().setShortcuts({panel, ShortcutRecord{}}), QList{panel});
     }

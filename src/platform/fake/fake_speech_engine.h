@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+
+#include "platform/speech_engine.h"
+
+namespace quippa {
+
+// A speech engine with a given list of voices (the first is the default) that
+// records what it is asked to say; finish() ends the speech as the engine would.
+class FakeSpeechEngine : public SpeechEngine {
+    Q_OBJECT
+public:
+    explicit FakeSpeechEngine(QList<SpeechVoice> voices, QObject* parent = nullptr)
+        : SpeechEngine(parent), m_voices(std::move(voices)) {}
+
+    bool isAvailable() override { return !m_voices.isEmpty(); }
+    std::optional<SpeechVoice> voiceWithIdentifier(const QString& identifier) override;
+    std::optional<SpeechVoice> voiceWithLanguage(const QString& language) override;
+    std::optional<SpeechVoice> defaultVoice() override;
+    void speak(const QString& text, const SpeechVoice& voice, double rate) override;
+    void stop() override;
+
+    void finish();
+
+    bool isSpeaking() const { return m_speaking; }
+    const QString& spokenText() const { return m_text; }
+    const SpeechVoice& spokenVoice() const { return m_voice; }
+    double spokenRate() const { return m_rate; }
+    int stopCount() const { return m_stops; }
+
+private:
+    QList<SpeechVoice> m_voices;
+    bool m_speaking = false;
+    QString m_text;
+    SpeechVoice m_voice;
+    double m_rate = -1;
+    int m_stops = 0;
+};
+
+}  // namespace quippa
