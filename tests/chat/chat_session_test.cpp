@@ -463,7 +463,7 @@ TEST_F(ChatSessionStreamTest, RestoringWhileAnAnswerStreamsCancelsIt) {
     EXPECT_EQ(session.client().messageContent(), "Old answer");
     EXPECT_TRUE(recorded.isEmpty());
     EXPECT_TRUE(session.client().context().messages().isEmpty());
-    EXPECT_EQ(session.panelState(), (PanelState{false, AbortRole::SpeechStart, true}));
+    EXPECT_EQ(session.panelState(), (PanelState{false, AbortRole::SpeechStart, true, {}}));
 }
 
 }  // namespace
