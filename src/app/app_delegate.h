@@ -9,8 +9,12 @@ class QMenu;
 
 namespace quippa {
 
+class AboutPanel;
 class DesktopServices;
 class KeyStore;
+class ManualWindow;
+class StatusMenu;
+class UpdateController;
 class WelcomePanel;
 
 // Starts Quippa as a tray application and answers what the tray menu and
@@ -30,6 +34,12 @@ private:
     void menuWillOpen(QMenu* menu);
     void showChatGPTPanel();
     void showPreferences();
+    void showAboutPanel();
+    // The manual at the heading with this text (its start when empty); nothing
+    // when this build has no manual.
+    void showManual(const QString& section = {});
+    void showFAQ();
+    void showProductPage();
     void showWelcome();
     void storeAPIKey(const QString& key);
     void installKeyRouter();
@@ -38,8 +48,12 @@ private:
 
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
+    std::unique_ptr<StatusMenu> m_statusMenuBuilder;
     QMenu* m_statusMenu = nullptr;
+    UpdateController* m_updates = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
+    QPointer<AboutPanel> m_aboutPanel;
+    QPointer<ManualWindow> m_manualWindow;
 };
 
 }  // namespace quippa

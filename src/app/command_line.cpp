@@ -14,6 +14,10 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.action = Action::ShowVersion;
             return result;
         }
+        if (argument == u"--check-update") {
+            result.action = Action::CheckUpdate;
+            return result;
+        }
         if (argument == u"--show") continue;
         result.action = Action::Error;
         result.errorMessage =
@@ -30,6 +34,7 @@ QString CommandLine::helpText() {
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
         "       quippa templates\n"
+        "       quippa --check-update\n"
         "       quippa --help | --version\n"
         "\n"
         "Quippa is a chat utility that lives in the system tray.\n"
@@ -39,7 +44,9 @@ QString CommandLine::helpText() {
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
         "  -h, --help   show this help and exit\n"
-        "  -v, --version  show the version and exit\n"
+        "  -v, --version  show the version and build number and exit\n"
+        "  --check-update  say whether a newer version is published: prints\n"
+        "               'newer VERSION' or 'up to date VERSION'; exits 1 when it cannot tell\n"
         "\n"
         "Commands (no display needed):\n"
         "  ask          send PROMPT (or standard input, with -) and print the answer as it\n"
@@ -49,11 +56,13 @@ QString CommandLine::helpText() {
         "\n"
         "Environment:\n"
         "  OPENAI_BASE_URL  base URL of an OpenAI-compatible API\n"
-        "  OPENAI_API_KEY   API key for that service\n");
+        "  OPENAI_API_KEY   API key for that service\n"
+        "  QUIPPA_UPDATE_URL  address of the version list (overrides QuippaUpdateURL;\n"
+        "                   empty turns update checks off)\n");
 }
 
 QString CommandLine::versionText() {
-    return QStringLiteral("quippa " QUIPPA_VERSION "\n");
+    return QStringLiteral("quippa " QUIPPA_VERSION " (" QUIPPA_BUILD_NUMBER ")\n");
 }
 
 }  // namespace quippa

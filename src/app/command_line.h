@@ -11,6 +11,7 @@ struct CommandLine {
         StartOrForward,  // start the tray application, or bring the running one forward
         ShowHelp,
         ShowVersion,
+        CheckUpdate,
         Error,
     };
     Action action = Action::StartOrForward;
