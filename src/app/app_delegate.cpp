@@ -1,7 +1,6 @@
 #include "app_delegate.h"
 
 #include <QApplication>
-#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -9,13 +8,19 @@
 
 #include "chat/chat_client.h"
 #include "core/app_paths.h"
-#include "core/modifier_mapping.h"
 #include "core/settings.h"
 #include "core/shortcut_display_string.h"
+#include "gui/about_panel.h"
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
+#include "gui/chat_panel.h"
+#include "gui/help_page.h"
+#include "gui/link_policy.h"
+#include "gui/manual_window.h"
 #include "gui/my_application.h"
+#include "gui/status_menu.h"
 #include "gui/template_menu.h"
+#include "gui/update_controller.h"
 #include "gui/welcome_panel.h"
 #include "library/library.h"
 #include "platform/color_scheme_portal.h"
@@ -31,13 +36,6 @@ namespace quippa {
 
 namespace {
 
-// The stored shortcut as the menu shows it.
-QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
-    if (!shortcut.isSet()) return {};
-    const auto key = static_cast<Qt::Key>(ShortcutRecord::qtKeyForStoredCode(shortcut.keyCode));
-    return QKeySequence(QKeyCombination(qtModifiersForFlags(shortcut.modifierFlags), key));
-}
-
 QList<ShortcutRecord> templateShortcuts() {
     QList<ShortcutRecord> shortcuts;
     for (const TemplateRecord& record : Library().loadChatGptTemplateArray())
@@ -45,12 +43,37 @@ QList<ShortcutRecord> templateShortcuts() {
     return shortcuts;
 }
 
+// The template items of the tray menu; each runs its template in the panel.
+void attachStatusTemplateItems(QMenu* menu) {
+    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
+    for (QAction* item : attachTemplateMenuItems(menu, TemplateMenuTarget::StatusMenu, templates)) {
+        const TemplateRecord record = templates.at(templateIndexOf(item));
+        QObject::connect(item, &QAction::triggered, menu,
+                         [record] { ChatController::sharedInstance().execTemplate(record); });
+    }
+}
+
 }  // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_keyStore(new KeyStore(this)) {}
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent), m_keyStore(new KeyStore(this)), m_updates(new UpdateController(this)) {
+    StatusMenuActions actions;
+    actions.showChatGPTPanel = [this] { showChatGPTPanel(); };
+    actions.attachTemplateMenuItems = attachStatusTemplateItems;
+    actions.checkForUpdate = [this] { m_updates->checkForUpdate(); };
+    actions.showPreferences = [this] { showPreferences(); };
+    actions.showManual = [this] { showManual(); };
+    actions.showFAQ = [this] { showFAQ(); };
+    actions.showProductPage = [this] { showProductPage(); };
+    actions.showAboutPanel = [this] { showAboutPanel(); };
+    actions.quit = [] { QApplication::quit(); };
+    m_statusMenuBuilder = std::make_unique<StatusMenu>(std::move(actions));
+}
 
 AppDelegate::~AppDelegate() {
     delete m_welcomePanel;
+    delete m_aboutPanel;
+    delete m_manualWindow;
     delete m_statusMenu;
 }
 
@@ -72,17 +95,23 @@ void AppDelegate::applicationDidFinishLaunching() {
             showWelcome();
     });
 
+    m_statusMenu = new QMenu();
+    connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
+    menuWillOpen(m_statusMenu);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCInfo(lcApp) << "This desktop has no system tray; Quippa shows its panel instead.";
+        // The panel carries the menu, so Quit stays within reach.
+        chat.chatGPTPanel()->showTrayMenuInPanel(
+            m_statusMenu,
+            tr("Closing this panel hides it: press %1 or run \"quippa --show\" to bring it back.")
+                .arg(StatusMenu::keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut))
+                         .toString(QKeySequence::NativeText)));
         showChatGPTPanel();
         return;
     }
     auto* statusItem = m_statusItem =
         new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")), this);
     statusItem->setToolTip(QStringLiteral("Quippa"));
-    m_statusMenu = new QMenu();
-    connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
-    menuWillOpen(m_statusMenu);
     statusItem->setContextMenu(m_statusMenu);
     connect(statusItem, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -156,20 +185,7 @@ void AppDelegate::checkAccessibilityPermission() {
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
-    menu->clear();
-    QAction* chat =
-        menu->addAction(QStringLiteral("ChatGPT"), this, &AppDelegate::showChatGPTPanel);
-    chat->setShortcut(keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut)));
-    chat->setShortcutVisibleInContextMenu(true);
-    menu->addSeparator();
-    const QList<TemplateRecord> templates = Library().loadChatGptTemplateArray();
-    for (QAction* item : attachTemplateMenuItems(menu, TemplateMenuTarget::StatusMenu, templates)) {
-        const TemplateRecord record = templates.at(templateIndexOf(item));
-        connect(item, &QAction::triggered, this,
-                [record] { ChatController::sharedInstance().execTemplate(record); });
-    }
-    if (!templates.isEmpty()) menu->addSeparator();
-    menu->addAction(tr("Quit"), qApp, &QApplication::quit);
+    m_statusMenuBuilder->rebuild(menu, Settings().shortcutForKey(keys::PanelOpenShortcut));
 }
 
 void AppDelegate::handleCommand(const QStringList& command) {
@@ -188,11 +204,40 @@ void AppDelegate::handleCommand(const QStringList& command) {
 }
 
 void AppDelegate::showChatGPTPanel() {
+    m_updates->doAutoUpdateCheck();
     ChatController::sharedInstance().orderFrontChatGPTPanel();
 }
 
 void AppDelegate::showPreferences() {
     qCInfo(lcApp) << "The preferences panel is not part of this version yet.";
+}
+
+void AppDelegate::showAboutPanel() {
+    if (!m_aboutPanel) m_aboutPanel = new AboutPanel();
+    m_aboutPanel->orderFront();
+}
+
+void AppDelegate::showManual(const QString& section) {
+    if (!ManualWindow::isAvailable()) return;
+    if (!m_manualWindow) m_manualWindow = new ManualWindow();
+    m_manualWindow->showSection(section);
+}
+
+void AppDelegate::showFAQ() {
+    const HelpPageTarget target =
+        helpPageTarget(Settings().stringForKey(keys::FaqPage), QStringLiteral("Troubleshooting"));
+    if (target.webPage.isEmpty())
+        showManual(target.manualSection);
+    else
+        openInBrowser(target.webPage);
+}
+
+void AppDelegate::showProductPage() {
+    const HelpPageTarget target = helpPageTarget(Settings().stringForKey(keys::ProdPage), {});
+    if (target.webPage.isEmpty())
+        showManual(target.manualSection);
+    else
+        openInBrowser(target.webPage);
 }
 
 void AppDelegate::showWelcome() {

@@ -10,10 +10,14 @@ class QSystemTrayIcon;
 
 namespace quippa {
 
+class AboutPanel;
 class DesktopServices;
 class KeyRouter;
 class KeyStore;
 struct ShortcutRecord;
+class ManualWindow;
+class StatusMenu;
+class UpdateController;
 class WelcomePanel;
 
 // Starts Quippa as a tray application and answers what the tray menu and
@@ -33,6 +37,12 @@ private:
     void menuWillOpen(QMenu* menu);
     void showChatGPTPanel();
     void showPreferences();
+    void showAboutPanel();
+    // The manual at the heading with this text (its start when empty); nothing
+    // when this build has no manual.
+    void showManual(const QString& section = {});
+    void showFAQ();
+    void showProductPage();
     void showWelcome();
     void storeAPIKey(const QString& key);
     void installKeyRouter();
@@ -47,8 +57,12 @@ private:
     std::unique_ptr<DesktopServices> m_desktopServices;
     KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
+    std::unique_ptr<StatusMenu> m_statusMenuBuilder;
     QMenu* m_statusMenu = nullptr;
+    UpdateController* m_updates = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
+    QPointer<AboutPanel> m_aboutPanel;
+    QPointer<ManualWindow> m_manualWindow;
 };
 
 }  // namespace quippa

@@ -25,6 +25,10 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
             result.action = Action::ShowVersion;
             return result;
         }
+        if (argument == u"--check-update") {
+            result.action = Action::CheckUpdate;
+            return result;
+        }
         if (argument == u"--show") continue;
         if (argument == u"--template") {
             if (++i == arguments.size())
@@ -60,6 +64,7 @@ QString CommandLine::helpText() {
         "       quippa models [--base-url URL]\n"
         "       quippa templates\n"
         "       quippa --quit\n"
+        "       quippa --check-update\n"
         "       quippa --help | --version\n"
         "\n"
         "Quippa is a chat utility that lives in the system tray.\n"
@@ -71,9 +76,11 @@ QString CommandLine::helpText() {
         "  --template N run template N (as 'quippa templates' numbers them) in the\n"
         "               running Quippa, starting it if needed\n"
         "  -h, --help   show this help and exit\n"
-        "  -v, --version  show the version and exit\n"
+        "  -v, --version  show the version and build number and exit\n"
         "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"
         "               until it has ended\n"
+        "  --check-update  say whether a newer version is published: prints\n"
+        "               'newer VERSION' or 'up to date VERSION'; exits 1 when it cannot tell\n"
         "\n"
         "Commands (no display needed):\n"
         "  ask          send PROMPT (or standard input, with -) and print the answer as it\n"
@@ -83,11 +90,13 @@ QString CommandLine::helpText() {
         "\n"
         "Environment:\n"
         "  OPENAI_BASE_URL  base URL of an OpenAI-compatible API\n"
-        "  OPENAI_API_KEY   API key for that service\n");
+        "  OPENAI_API_KEY   API key for that service\n"
+        "  QUIPPA_UPDATE_URL  address of the version list (overrides QuippaUpdateURL;\n"
+        "                   empty turns update checks off)\n");
 }
 
 QString CommandLine::versionText() {
-    return QStringLiteral("quippa " QUIPPA_VERSION "\n");
+    return QStringLiteral("quippa " QUIPPA_VERSION " (" QUIPPA_BUILD_NUMBER ")\n");
 }
 
 }  // namespace quippa

@@ -12,6 +12,7 @@ struct CommandLine {
         Quit,            // end the running instance (--quit)
         ShowHelp,
         ShowVersion,
+        CheckUpdate,
         Error,
     };
     Action action = Action::StartOrForward;

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "library/library.h"
 #include "single_instance.h"
+#include "update_command.h"
 
 using namespace quippa;
 
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::ShowVersion:
             std::fputs(qPrintable(CommandLine::versionText()), stdout);
             return 0;
+        case CommandLine::Action::CheckUpdate:
+            return runUpdateCheckCommand(argc, argv);
         case CommandLine::Action::Error:
             std::fprintf(stderr, "%s\n", qPrintable(command.errorMessage));
             return 2;

@@ -45,6 +45,9 @@ const std::vector<Preference>& preferences() {
         {keys::PastePlainTextOnly, SettingType::Boolean, false},
         {keys::UseiCloud, SettingType::Boolean, false},
         {keys::SyncFolder, SettingType::String, QString()},
+        {keys::UpdateURL, SettingType::String, QString()},
+        {keys::FaqPage, SettingType::String, QString()},
+        {keys::ProdPage, SettingType::String, QString()},
     };
     return table;
 }

@@ -24,6 +24,11 @@ inline constexpr char PanelOpenShortcut[] = "gptPanelOpenShortcut";
 inline constexpr char PastePlainTextOnly[] = "PastePlainTextOnly";
 inline constexpr char UseiCloud[] = "UseiCloud";
 inline constexpr char SyncFolder[] = "QuippaSyncFolder";
+// The version list's address; empty (the default) turns update checks off.
+inline constexpr char UpdateURL[] = "QuippaUpdateURL";
+// Web pages for the menu's "Show FAQ" and "Product Page"; empty opens the manual.
+inline constexpr char FaqPage[] = "QuippaFaqPage";
+inline constexpr char ProdPage[] = "QuippaProdPage";
 // Written but never registered: absent until the first automatic update check.
 inline constexpr char LastUpdateCheck[] = "QuippaLastUpdateCheck";
 

@@ -43,7 +43,17 @@ ChatPanel::ChatPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
     titleLabel->installEventFilter(this);
-    layout->addWidget(titleLabel);
+    menuButton = toolButton(QStringLiteral("☰"), tr("Quippa menu"), this);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->hide();
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addWidget(menuButton);
+    titleRow->addWidget(titleLabel, 1);
+    layout->addLayout(titleRow);
+    noTrayHint = new QLabel(this);
+    noTrayHint->setWordWrap(true);
+    noTrayHint->hide();
+    layout->addWidget(noTrayHint);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
@@ -52,6 +62,13 @@ ChatPanel::ChatPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter, 1);
+}
+
+void ChatPanel::showTrayMenuInPanel(QMenu* menu, const QString& hint) {
+    menuButton->setMenu(menu);
+    menuButton->show();
+    noTrayHint->setText(hint);
+    noTrayHint->show();
 }
 
 QWidget* ChatPanel::buildPromptArea() {

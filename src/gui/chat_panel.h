@@ -4,6 +4,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -40,6 +41,12 @@ public:
     QToolButton* addArchiveButton = nullptr;     // pins the current exchange
     QToolButton* copySelectionButton = nullptr;  // fetches the other application's selection
     QToolButton* pasteButton = nullptr;          // pastes the answer back into it
+
+    // Where the desktop has no tray: the tray's menu on a button of the panel,
+    // and a line saying how to bring the panel back once closed.
+    QToolButton* menuButton = nullptr;
+    QLabel* noTrayHint = nullptr;
+    void showTrayMenuInPanel(QMenu* menu, const QString& hint);
 
     // The selected temperature segment, or -1 when none is selected.
     int selectedTemperatureSegment() const;
