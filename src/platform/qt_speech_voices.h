@@ -1,0 +1,26 @@
+#pragma once
+
+#include "speech_voices.h"
+
+class QTextToSpeech;
+
+namespace quippa {
+
+// Speech through Qt's text-to-speech engines: the first engine that starts
+// (speech-dispatcher when it runs, else Flite, ...), made on first use.
+class QtSpeechVoices : public SpeechVoices {
+    Q_OBJECT
+public:
+    using SpeechVoices::SpeechVoices;
+
+    QList<SpeechVoice> voices() override;
+    void speak(const QString& text, const QString& voiceIdentifier, double speed) override;
+
+private:
+    QTextToSpeech* engine();
+
+    QTextToSpeech* m_engine = nullptr;
+    bool m_triedEngines = false;
+};
+
+}  // namespace quippa
