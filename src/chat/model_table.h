@@ -19,7 +19,9 @@ QList<ChatModel> chatGPTModelList();
 // settings file) means the first row.
 ChatModel modelAtIndex(qint64 index);
 
-// The current model by the QuippaModelIndex setting.
+// The current model by the QuippaModelIndex setting, or the service's model
+// that QuippaModelName names (see model_choice.h); the latter's context size is
+// unknown (0).
 ChatModel currentModel();
 
 }  // namespace quippa
