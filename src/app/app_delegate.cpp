@@ -12,13 +12,18 @@
 #include "core/settings.h"
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
+#include "gui/chat_panel.h"
+#include "gui/dock_icon_policy.h"
+#include "gui/gpt_prefs_panel.h"
 #include "gui/my_application.h"
 #include "gui/welcome_panel.h"
 #include "platform/color_scheme_portal.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
+#include "platform/qt_speech_voices.h"
 #include "platform/selection_capture.h"
 #include "platform/x11/desktop_services.h"
+#include "platform/xdg_autostart.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
 
@@ -35,9 +40,14 @@ QKeySequence keySequenceFor(const ShortcutRecord& shortcut) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_keyStore(new KeyStore(this)) {}
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent),
+      m_keyStore(new KeyStore(this)),
+      m_loginItems(std::make_unique<XdgAutostart>()),
+      m_voices(new QtSpeechVoices(this)) {}
 
 AppDelegate::~AppDelegate() {
+    delete m_prefsPanel;
     delete m_welcomePanel;
     delete m_statusMenu;
 }
@@ -55,6 +65,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                             &m_desktopServices->pasteBack());
     connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
+        // The preferences, opened meanwhile, ask for the key themselves.
+        if (m_prefsPanel && m_prefsPanel->isVisible()) return m_prefsPanel->refreshKey();
         if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())
             showWelcome();
     });
@@ -80,6 +92,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::installKeyRouter() {
     auto* router = new KeyRouter([] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
                                  [] { return QList<ShortcutRecord>{}; }, this);
+    m_keyRouter = router;
     connect(router, &KeyRouter::showChatGPTPanel, this, &AppDelegate::showChatGPTPanel);
     connect(router, &KeyRouter::captureSelection, this,
             [] { ChatController::sharedInstance().copySelectionClicked(); });
@@ -109,19 +122,37 @@ void AppDelegate::menuWillOpen(QMenu* menu) {
     chat->setShortcut(keySequenceFor(Settings().shortcutForKey(keys::PanelOpenShortcut)));
     chat->setShortcutVisibleInContextMenu(true);
     menu->addSeparator();
+    menu->addAction(tr("Setting..."), this, &AppDelegate::showPreferences);
     menu->addAction(tr("Quit"), qApp, &QApplication::quit);
 }
 
 void AppDelegate::handleCommand(const QStringList& command) {
     if (command.isEmpty() || command.constFirst() == u"show") showChatGPTPanel();
+    if (command.value(0) == u"preferences") showPreferences();
 }
 
 void AppDelegate::showChatGPTPanel() {
-    ChatController::sharedInstance().orderFrontChatGPTPanel();
+    ChatController& chat = ChatController::sharedInstance();
+    quippa::applyDockIconPolicy(chat.chatGPTPanel(), Settings().boolForKey(keys::ShowDockIcon));
+    chat.orderFrontChatGPTPanel();
+}
+
+void AppDelegate::applyDockIconPolicy() {
+    const bool show = Settings().boolForKey(keys::ShowDockIcon);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ChatPanel*>(window)) quippa::applyDockIconPolicy(window, show);
+    }
 }
 
 void AppDelegate::showPreferences() {
-    qCInfo(lcApp) << "The preferences panel is not part of this version yet.";
+    if (!m_prefsPanel) {
+        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_voices, m_keyRouter});
+        connect(m_prefsPanel, &GptPrefsPanel::dockIconPolicyChanged, this,
+                &AppDelegate::applyDockIconPolicy);
+        connect(m_prefsPanel, &GptPrefsPanel::quitRequested, qApp, &QApplication::quit,
+                Qt::QueuedConnection);
+    }
+    m_prefsPanel->orderFront();
 }
 
 void AppDelegate::showWelcome() {
@@ -129,13 +160,20 @@ void AppDelegate::showWelcome() {
         m_welcomePanel = new WelcomePanel();
         connect(m_welcomePanel, &WelcomePanel::apiKeyEntered, this, &AppDelegate::storeAPIKey);
     }
+    m_welcomePanel->setKeyStorageNote(m_keyStore->newKeyDescription());
     m_welcomePanel->show();
     m_welcomePanel->raise();
     m_welcomePanel->activateWindow();
 }
 
 void AppDelegate::storeAPIKey(const QString& key) {
-    Settings().setString(keys::APIKey, key);
+    const bool toKeyring = m_keyStore->secretServiceRuns();
+    m_keyStore->storeKey(key, [this, toKeyring](KeyStore::Place place) {
+        // The welcome panel said the keyring would keep it.
+        if (toKeyring && place == KeyStore::Place::SettingsFile)
+            runAlert(nullptr, tr("The keyring did not take the API key"),
+                     m_keyStore->placeDescription());
+    });
 }
 
 }  // namespace quippa

@@ -10,7 +10,11 @@ class QMenu;
 namespace quippa {
 
 class DesktopServices;
+class GptPrefsPanel;
+class KeyRouter;
 class KeyStore;
+class LoginItems;
+class SpeechVoices;
 class WelcomePanel;
 
 // Starts Quippa as a tray application and answers what the tray menu and
@@ -30,6 +34,8 @@ private:
     void menuWillOpen(QMenu* menu);
     void showChatGPTPanel();
     void showPreferences();
+    // Show in the taskbar, or not, for the chat panel when it exists.
+    void applyDockIconPolicy();
     void showWelcome();
     void storeAPIKey(const QString& key);
     void installKeyRouter();
@@ -38,8 +44,12 @@ private:
 
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
+    std::unique_ptr<LoginItems> m_loginItems;
+    SpeechVoices* m_voices = nullptr;
+    KeyRouter* m_keyRouter = nullptr;
     QMenu* m_statusMenu = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
+    QPointer<GptPrefsPanel> m_prefsPanel;
 };
 
 }  // namespace quippa

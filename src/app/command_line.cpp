@@ -14,7 +14,10 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.action = Action::ShowVersion;
             return result;
         }
-        if (argument == u"--show") continue;
+        if (argument == u"--show" || argument == u"--preferences") {
+            result.command = {argument.mid(2)};
+            continue;
+        }
         result.action = Action::Error;
         result.errorMessage =
             QStringLiteral("quippa: unknown option '%1'\nTry 'quippa --help'.").arg(argument);
@@ -25,7 +28,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show]\n"
+        "Usage: quippa [--show | --preferences]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
@@ -38,6 +41,7 @@ QString CommandLine::helpText() {
         "\n"
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
+        "  --preferences  open the preferences window (start Quippa if needed)\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"

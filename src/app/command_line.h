@@ -14,6 +14,8 @@ struct CommandLine {
         Error,
     };
     Action action = Action::StartOrForward;
+    // What the running instance is asked to do: "show" or "preferences".
+    QStringList command = {QStringLiteral("show")};
     QString errorMessage;
 
     static CommandLine parse(const QStringList& arguments);

@@ -30,7 +30,7 @@ void allowWebEngineAsRoot() {
     }
 }
 
-int runTrayApplication(int argc, char** argv) {
+int runTrayApplication(int argc, char** argv, const QStringList& command) {
     allowWebEngineAsRoot();
     // The answer view's web engine needs contexts shared before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -42,13 +42,15 @@ int runTrayApplication(int argc, char** argv) {
     Settings::registerDefaults(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 
     SingleInstance instance;
-    if (instance.forward({QStringLiteral("show")})) return 0;
+    if (instance.forward(command)) return 0;
 
     AppDelegate delegate;
     if (instance.listen())
         QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
                          &AppDelegate::handleCommand);
     delegate.applicationDidFinishLaunching();
+    // A first start only opens what was asked for beyond the tray icon.
+    if (command != QStringList{QStringLiteral("show")}) delegate.handleCommand(command);
     return QApplication::exec();
 }
 
@@ -79,5 +81,5 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    return runTrayApplication(argc, argv);
+    return runTrayApplication(argc, argv, command.command);
 }
