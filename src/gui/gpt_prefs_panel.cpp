@@ -427,11 +427,13 @@ void GptPrefsPanel::displayShortcut() {
     const ShortcutRecord shortcut = Settings().shortcutForKey(keys::PanelOpenShortcut);
     const QString shown = shortcutDisplayString(shortcut.keyEquivalent, shortcut.modifierFlags);
     shortcutLabel->setText(shown.isEmpty() ? tr("None") : shown);
-    const bool held =
-        m_services.keyRouter && shortcut.isSet() &&
-        std::any_of(m_services.keyRouter->unavailableShortcuts().begin(),
-                    m_services.keyRouter->unavailableShortcuts().end(),
-                    [&](const ShortcutRecord& taken) { return taken.matches(shortcut); });
+    const QList<ShortcutRecord> taken = m_services.keyRouter
+                                            ? m_services.keyRouter->unavailableShortcuts()
+                                            : QList<ShortcutRecord>{};
+    const bool held = shortcut.isSet() &&
+                      std::any_of(taken.begin(), taken.end(), [&](const ShortcutRecord& other) {
+                          return other.matches(shortcut);
+                      });
     showNote(shortcutNote,
              held ? tr("Another program holds %1, so it cannot open Quippa from other "
                        "applications. Choose another shortcut.")
