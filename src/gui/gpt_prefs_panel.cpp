@@ -131,6 +131,7 @@ void GptPrefsPanel::orderFront() {
     raise();
     activateWindow();
     displaySettings();
+    listModels();
     apiKeySecureField->setFocus(Qt::OtherFocusReason);
 }
 
@@ -154,7 +155,6 @@ void GptPrefsPanel::displaySettings() {
     displaySync();
     displayVoices();
     displayShortcut();
-    listModels();
 }
 
 void GptPrefsPanel::showNote(QLabel* note, const QString& text, bool problem) {
@@ -468,6 +468,7 @@ void GptPrefsPanel::revertToDefaults() {
     if (m_services.keyRouter) m_services.keyRouter->regrab();
     m_serviceModels.clear();
     displaySettings();
+    listModels();
     if (removed) return;
     qCWarning(lcPrefs) << "Unable to remove Quippa from the autostart programs:" << error;
     showNote(startupNote, tr("Quippa could not be kept from starting at login: %1").arg(error),

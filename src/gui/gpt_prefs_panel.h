@@ -44,10 +44,10 @@ public:
                            QWidget* parent = nullptr);
     ~GptPrefsPanel() override;
 
-    // Shows the window in front with the key field focused, and every
-    // control as the settings are now.
+    // Shows the window in front with the key field focused and every control
+    // as the settings are now, and asks the service for its models.
     void orderFront();
-    // Sets every control from the settings and asks the service for its models.
+    // Sets every control from the settings.
     void displaySettings();
     // Shows the key store's key anew (once it has heard from the Secret
     // Service), unless the user is typing one.

@@ -140,12 +140,16 @@ QWidget* GptPrefsPanel::buildSpeechBox() {
     // Hundredths of the SpeechSpeed range.
     speechSpeedSlider->setRange(qRound(SpeechSpeedMinimum * 100), qRound(SpeechSpeedMaximum * 100));
     speechSpeedSlider->setMinimumWidth(160);
+    // Stored when let go; while dragging only the label follows.
+    speechSpeedSlider->setTracking(false);
     speechSpeedField = new QLabel(box);
     speechListenButton = new QPushButton(tr("Listen"), box);
     speechListenButton->setToolTip(tr("Hear the voice at this rate"));
     form->addRow(tr("Speed:"),
                  inLine({speechSpeedSlider, speechSpeedField, speechListenButton}, box));
     connect(speechSpeedSlider, &QSlider::valueChanged, this, &GptPrefsPanel::speechSliderChanged);
+    connect(speechSpeedSlider, &QSlider::sliderMoved, this,
+            [this](int value) { speechSpeedField->setText(speechRateLabel(value / 100.0)); });
     connect(speechListenButton, &QPushButton::clicked, this, &GptPrefsPanel::speechListenClicked);
     return box;
 }
