@@ -119,6 +119,10 @@ GptPrefsPanel::GptPrefsPanel(PreferencesServices services,
 }
 
 GptPrefsPanel::~GptPrefsPanel() {
+    // A key typed when Quippa quits is kept; the fields' focus-out as the
+    // window goes must not reach a panel that is half gone.
+    apiKeyChanged();
+    for (QLineEdit* field : {apiKeySecureField, baseURLField}) field->disconnect(this);
     // A capture still open must not call back into a panel that is gone.
     if (m_shortcutInput && m_shortcutInput->isVisible()) {
         m_shortcutInput->setParentObject(nullptr);
@@ -200,7 +204,9 @@ void GptPrefsPanel::apiKeyChanged() {
     }
     if (typed.key != apiKeySecureField->text()) apiKeySecureField->setText(typed.key);
     if (!m_services.keyStore->needsStoring(typed.key)) return;
-    m_services.keyStore->storeKey(typed.key, [this](KeyStore::Place) {
+    // The Secret Service may answer after the window is gone.
+    m_services.keyStore->storeKey(typed.key, [this, alive = QPointer(this)](KeyStore::Place) {
+        if (!alive) return;
         apiKeySecureField->setModified(false);
         showNote(apiKeyNote, m_services.keyStore->placeDescription());
         listModels();
@@ -462,7 +468,9 @@ void GptPrefsPanel::revertToDefaults() {
            "no longer starts at login. The sound and update settings stay as they are."));
     if (answer == AlertSecondButtonReturn) return;
     quippa::revertToDefaults();
-    m_services.keyStore->storeKey({}, [this](KeyStore::Place) { displayKey(); });
+    m_services.keyStore->storeKey({}, [this, alive = QPointer(this)](KeyStore::Place) {
+        if (alive) displayKey();
+    });
     QString error;
     const bool removed = m_services.loginItems->removeLoginItem(&error);
     if (m_services.keyRouter) m_services.keyRouter->regrab();
