@@ -31,10 +31,10 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     layout->addWidget(keyNote);
 
     auto* local = new QLabel(
-        tr("<p>Using a local or self-hosted OpenAI-compatible server instead? Start Quippa with "
-           "<code>OPENAI_BASE_URL</code> set to its address, for example "
-           "<code>OPENAI_BASE_URL=http://127.0.0.1:8080/v1 quippa</code>; such servers usually "
-           "need no key (<code>OPENAI_API_KEY</code> gives one when they do).</p>"),
+        tr("<p>Using a local or self-hosted OpenAI-compatible server instead? Enter its address, "
+           "for example <code>http://127.0.0.1:8080/v1</code>, as the API base URL in the "
+           "preferences (the tray menu's Setting...), or start Quippa with "
+           "<code>OPENAI_BASE_URL</code> set to it. Such servers usually need no key.</p>"),
         this);
     local->setWordWrap(true);
     local->setTextInteractionFlags(Qt::TextSelectableByMouse);
