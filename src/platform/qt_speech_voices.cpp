@@ -33,6 +33,11 @@ QTextToSpeech* QtSpeechVoices::engine() {
 }
 
 QList<SpeechVoice> QtSpeechVoices::voices() {
+    if (!m_voices) m_voices = listVoices();
+    return *m_voices;
+}
+
+QList<SpeechVoice> QtSpeechVoices::listVoices() {
     QTextToSpeech* speech = engine();
     if (!speech) return {};
     // The engine lists the voices of its current locale only: visit each one.

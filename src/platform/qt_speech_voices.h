@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "speech_voices.h"
 
 class QTextToSpeech;
@@ -7,7 +9,9 @@ class QTextToSpeech;
 namespace quippa {
 
 // Speech through Qt's text-to-speech engines: the first engine that starts
-// (speech-dispatcher when it runs, else Flite, ...), made on first use.
+// (speech-dispatcher when it runs, else Flite, ...), made on first use. Its
+// voices are listed once: going through every language is slow with large
+// voice sets.
 class QtSpeechVoices : public SpeechVoices {
     Q_OBJECT
 public:
@@ -18,9 +22,11 @@ public:
 
 private:
     QTextToSpeech* engine();
+    QList<SpeechVoice> listVoices();
 
     QTextToSpeech* m_engine = nullptr;
     bool m_triedEngines = false;
+    std::optional<QList<SpeechVoice>> m_voices;
 };
 
 }  // namespace quippa
