@@ -115,7 +115,9 @@ TEST(PreferencesEndToEnd, AKeyTypedIntoThePreferencesIsStoredOwnerOnly) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     // Closed, the window comes back for a second start, which hands over and exits.
-    run("xdotool", {"key", "--window", window, "Escape"});
+    // Keys sent to a named window (xdotool key --window) leave the X server in
+    // a state that upsets later tests; the window has the focus anyway.
+    run("xdotool", {"key", "Escape"});
     ASSERT_TRUE(eventually([&] { return preferencesWindow().isEmpty(); }));
     int exitCode = -1;
     run(QUIPPA_EXECUTABLE, {"--preferences"}, environment, &exitCode);
