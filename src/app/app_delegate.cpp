@@ -14,6 +14,8 @@
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
 #include "gui/chat_panel.h"
+#include "gui/dock_icon_policy.h"
+#include "gui/gpt_prefs_panel.h"
 #include "gui/help_page.h"
 #include "gui/link_policy.h"
 #include "gui/manual_window.h"
@@ -26,9 +28,11 @@
 #include "platform/color_scheme_portal.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
+#include "platform/qt_speech_voices.h"
 #include "platform/selection_capture.h"
 #include "platform/speech/qt_speech_engine.h"
 #include "platform/x11/desktop_services.h"
+#include "platform/xdg_autostart.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
 
@@ -56,7 +60,11 @@ void attachStatusTemplateItems(QMenu* menu) {
 }  // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), m_keyStore(new KeyStore(this)), m_updates(new UpdateController(this)) {
+    : QObject(parent),
+      m_keyStore(new KeyStore(this)),
+      m_loginItems(std::make_unique<XdgAutostart>()),
+      m_voices(new QtSpeechVoices(this)),
+      m_updates(new UpdateController(this)) {
     StatusMenuActions actions;
     actions.showChatGPTPanel = [this] { showChatGPTPanel(); };
     actions.attachTemplateMenuItems = attachStatusTemplateItems;
@@ -71,6 +79,7 @@ AppDelegate::AppDelegate(QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    delete m_prefsPanel;
     delete m_welcomePanel;
     delete m_aboutPanel;
     delete m_manualWindow;
@@ -91,6 +100,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     chat.setSpeechEngine(new QtSpeechEngine(&chat));
     connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
+        // The preferences, opened meanwhile, ask for the key themselves.
+        if (m_prefsPanel && m_prefsPanel->isVisible()) return m_prefsPanel->refreshKey();
         if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())
             showWelcome();
     });
@@ -193,6 +204,10 @@ void AppDelegate::handleCommand(const QStringList& command) {
         showChatGPTPanel();
         return;
     }
+    if (command.constFirst() == u"preferences") {
+        showPreferences();
+        return;
+    }
     if (command.constFirst() == u"template" && command.size() == 2) {
         bool isNumber = false;
         const qsizetype position = command.at(1).toLongLong(&isNumber);
@@ -205,11 +220,27 @@ void AppDelegate::handleCommand(const QStringList& command) {
 
 void AppDelegate::showChatGPTPanel() {
     m_updates->doAutoUpdateCheck();
-    ChatController::sharedInstance().orderFrontChatGPTPanel();
+    ChatController& chat = ChatController::sharedInstance();
+    quippa::applyDockIconPolicy(chat.chatGPTPanel(), Settings().boolForKey(keys::ShowDockIcon));
+    chat.orderFrontChatGPTPanel();
+}
+
+void AppDelegate::applyDockIconPolicy() {
+    const bool show = Settings().boolForKey(keys::ShowDockIcon);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ChatPanel*>(window)) quippa::applyDockIconPolicy(window, show);
+    }
 }
 
 void AppDelegate::showPreferences() {
-    qCInfo(lcApp) << "The preferences panel is not part of this version yet.";
+    if (!m_prefsPanel) {
+        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_voices, m_keyRouter});
+        connect(m_prefsPanel, &GptPrefsPanel::dockIconPolicyChanged, this,
+                &AppDelegate::applyDockIconPolicy);
+        connect(m_prefsPanel, &GptPrefsPanel::quitRequested, qApp, &QApplication::quit,
+                Qt::QueuedConnection);
+    }
+    m_prefsPanel->orderFront();
 }
 
 void AppDelegate::showAboutPanel() {
@@ -245,13 +276,20 @@ void AppDelegate::showWelcome() {
         m_welcomePanel = new WelcomePanel();
         connect(m_welcomePanel, &WelcomePanel::apiKeyEntered, this, &AppDelegate::storeAPIKey);
     }
+    m_welcomePanel->setKeyStorageNote(m_keyStore->newKeyDescription());
     m_welcomePanel->show();
     m_welcomePanel->raise();
     m_welcomePanel->activateWindow();
 }
 
 void AppDelegate::storeAPIKey(const QString& key) {
-    Settings().setString(keys::APIKey, key);
+    const bool toKeyring = m_keyStore->secretServiceRuns();
+    m_keyStore->storeKey(key, [this, toKeyring](KeyStore::Place place) {
+        // The welcome panel said the keyring would keep it.
+        if (toKeyring && place == KeyStore::Place::SettingsFile)
+            runAlert(nullptr, tr("The keyring did not take the API key"),
+                     m_keyStore->placeDescription());
+    });
 }
 
 }  // namespace quippa

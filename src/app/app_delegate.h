@@ -12,10 +12,13 @@ namespace quippa {
 
 class AboutPanel;
 class DesktopServices;
+class GptPrefsPanel;
 class KeyRouter;
 class KeyStore;
-struct ShortcutRecord;
+class LoginItems;
 class ManualWindow;
+struct ShortcutRecord;
+class SpeechVoices;
 class StatusMenu;
 class UpdateController;
 class WelcomePanel;
@@ -43,6 +46,8 @@ private:
     void showManual(const QString& section = {});
     void showFAQ();
     void showProductPage();
+    // Show in the taskbar, or not, for the chat panel when it exists.
+    void applyDockIconPolicy();
     void showWelcome();
     void storeAPIKey(const QString& key);
     void installKeyRouter();
@@ -55,6 +60,8 @@ private:
 
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
+    std::unique_ptr<LoginItems> m_loginItems;
+    SpeechVoices* m_voices = nullptr;
     KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     std::unique_ptr<StatusMenu> m_statusMenuBuilder;
@@ -63,6 +70,7 @@ private:
     QPointer<WelcomePanel> m_welcomePanel;
     QPointer<AboutPanel> m_aboutPanel;
     QPointer<ManualWindow> m_manualWindow;
+    QPointer<GptPrefsPanel> m_prefsPanel;
 };
 
 }  // namespace quippa

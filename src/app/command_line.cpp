@@ -29,7 +29,10 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
             result.action = Action::CheckUpdate;
             return result;
         }
-        if (argument == u"--show") continue;
+        if (argument == u"--show" || argument == u"--preferences") {
+            result.command = {argument.mid(2)};
+            continue;
+        }
         if (argument == u"--template") {
             if (++i == arguments.size())
                 return failure(QStringLiteral("quippa: --template needs a template number"));
@@ -58,7 +61,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show | --template N]\n"
+        "Usage: quippa [--show | --preferences | --template N]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
@@ -73,6 +76,7 @@ QString CommandLine::helpText() {
         "\n"
         "Options:\n"
         "  --show       bring the running Quippa forward (start it if needed)\n"
+        "  --preferences  open the preferences window (start Quippa if needed)\n"
         "  --template N run template N (as 'quippa templates' numbers them) in the\n"
         "               running Quippa, starting it if needed\n"
         "  -h, --help   show this help and exit\n"

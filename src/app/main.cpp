@@ -70,6 +70,7 @@ int runTrayApplication(int argc, char** argv, const QStringList& command) {
         QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
                          &AppDelegate::handleCommand);
     delegate.applicationDidFinishLaunching();
+    // A first start only opens what was asked for beyond the tray icon.
     if (command != QStringList{QStringLiteral("show")}) delegate.handleCommand(command);
     return QApplication::exec();
 }

@@ -20,6 +20,12 @@ QUrl ApiEndpoint::parseBaseURL(const QString& text) {
     return url;
 }
 
+QString ApiEndpoint::invalidBaseURLMessage(const QString& text) {
+    return QStringLiteral(
+               "Invalid API base URL: %1 (expected an http:// or https:// address such as %2)")
+        .arg(text, defaultBaseURL());
+}
+
 bool ApiEndpoint::usesDefaultBaseURL() const {
     return baseURL == parseBaseURL(defaultBaseURL());
 }

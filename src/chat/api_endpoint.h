@@ -17,6 +17,8 @@ struct ApiEndpoint {
 
     // An http or https address with a host; trailing slashes are dropped.
     static QUrl parseBaseURL(const QString& text);
+    // What to tell the user about a text that parseBaseURL refuses.
+    static QString invalidBaseURLMessage(const QString& text);
 
     bool usesDefaultBaseURL() const;
 

@@ -1,6 +1,7 @@
 #include "model_table.h"
 
 #include "core/settings.h"
+#include "model_choice.h"
 
 namespace quippa {
 
@@ -33,7 +34,11 @@ qint64 modelIndexAfter(qint64 index) {
 }
 
 ChatModel currentModel() {
-    return modelAtIndex(Settings().integerForKey(keys::ModelIndex));
+    const Settings settings;
+    const qint64 index = settings.integerForKey(keys::ModelIndex);
+    const QString serviceModel = settings.stringForKey(keys::ModelName);
+    if (index == ServiceModelIndex && !serviceModel.isEmpty()) return {serviceModel, 0};
+    return modelAtIndex(index);
 }
 
 }  // namespace quippa

@@ -22,7 +22,9 @@ ChatModel modelAtIndex(qint64 index);
 // The index of the row after the one `index` reads as; after the last row, 0.
 qint64 modelIndexAfter(qint64 index);
 
-// The current model by the QuippaModelIndex setting.
+// The current model by the QuippaModelIndex setting, or the service's model
+// that QuippaModelName names (see model_choice.h); the latter's context size is
+// unknown (0).
 ChatModel currentModel();
 
 }  // namespace quippa

@@ -13,9 +13,7 @@ void resolveCommandEndpoint(const QString& baseURLOption,
     ApiEndpoint endpoint;
     endpoint.baseURL = ApiEndpoint::parseBaseURL(baseText);
     if (!endpoint.baseURL.isValid()) {
-        done(endpoint, QStringLiteral("Invalid API base URL: %1 (expected an http:// or "
-                                      "https:// address such as %2)")
-                           .arg(baseText, ApiEndpoint::defaultBaseURL()));
+        done(endpoint, ApiEndpoint::invalidBaseURLMessage(baseText));
         return;
     }
     auto keys = new KeyStore(QCoreApplication::instance());

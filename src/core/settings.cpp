@@ -29,6 +29,7 @@ const std::vector<Preference>& preferences() {
         {keys::FontName, SettingType::String, QStringLiteral("Sans Serif")},
         {keys::FontSize, SettingType::Float, 14.0f},
         {keys::ModelIndex, SettingType::Integer, qint64(0)},
+        {keys::ModelName, SettingType::String, QString()},
         {keys::TemplateMax, SettingType::Integer, qint64(15)},
         {keys::HistoryMax, SettingType::Integer, qint64(15)},
         {keys::PinsMax, SettingType::Integer, qint64(15)},

@@ -8,6 +8,8 @@ inline constexpr char APIBaseURL[] = "QuippaAPIBaseURL";
 inline constexpr char FontName[] = "QuippaFontName";
 inline constexpr char FontSize[] = "QuippaFontSize";
 inline constexpr char ModelIndex[] = "QuippaModelIndex";
+// A model that only the service lists; used while ModelIndex is -1.
+inline constexpr char ModelName[] = "QuippaModelName";
 inline constexpr char TemplateMax[] = "QuippaTemplateMax";
 inline constexpr char HistoryMax[] = "QuippaHistoryMax";
 inline constexpr char PinsMax[] = "QuippaPinsMax";

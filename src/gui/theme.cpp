@@ -1,6 +1,8 @@
 #include "theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPalette>
 #include <QStyle>
 #include <QWidget>
@@ -76,6 +78,9 @@ void applyAppearance(QWidget* window, Appearance appearance) {
     const QPalette palette =
         appearance == Appearance::Dark ? darkPalette() : QApplication::style()->standardPalette();
     window->setPalette(palette);
+    // A combo box's list pops up as a window of its own, drawn like a menu:
+    // without colours of its own it takes the application's menu colours.
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) combo->view()->setPalette(palette);
 }
 
 }  // namespace quippa

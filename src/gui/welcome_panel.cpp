@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/key_store.h"
+
 namespace quippa {
 
 WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -13,12 +15,9 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quippa-tray.svg")));
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(
-        tr("<p><b>Welcome to Quippa.</b></p>"
-           "<p>To chat with OpenAI's models, enter your OpenAI API key. It is kept in your "
-           "desktop's keyring when one runs, otherwise in Quippa's settings file, readable by "
-           "you only.</p>"),
-        this);
+    auto* intro = new QLabel(tr("<p><b>Welcome to Quippa.</b></p>"
+                                "<p>To chat with OpenAI's models, enter your OpenAI API key.</p>"),
+                             this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -27,12 +26,15 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     welcomeAPI_KEY->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     connect(welcomeAPI_KEY, &QLineEdit::returnPressed, this, &WelcomePanel::welcomeOKClicked);
     layout->addWidget(welcomeAPI_KEY);
+    keyNote = new QLabel(this);
+    keyNote->setWordWrap(true);
+    layout->addWidget(keyNote);
 
     auto* local = new QLabel(
-        tr("<p>Using a local or self-hosted OpenAI-compatible server instead? Start Quippa with "
-           "<code>OPENAI_BASE_URL</code> set to its address, for example "
-           "<code>OPENAI_BASE_URL=http://127.0.0.1:8080/v1 quippa</code>; such servers usually "
-           "need no key (<code>OPENAI_API_KEY</code> gives one when they do).</p>"),
+        tr("<p>Using a local or self-hosted OpenAI-compatible server instead? Enter its address, "
+           "for example <code>http://127.0.0.1:8080/v1</code>, as the API base URL in the "
+           "preferences (the tray menu's Setting...), or start Quippa with "
+           "<code>OPENAI_BASE_URL</code> set to it. Such servers usually need no key.</p>"),
         this);
     local->setWordWrap(true);
     local->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,13 +47,25 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setMinimumWidth(440);
 }
 
-void WelcomePanel::welcomeAPIChanged() {
-    Q_EMIT apiKeyEntered(welcomeAPI_KEY->text().trimmed());
+void WelcomePanel::setKeyStorageNote(const QString& text) {
+    m_storageNote = text;
+    keyNote->setText(text);
+}
+
+bool WelcomePanel::welcomeAPIChanged() {
+    const KeyStore::TypedKey typed = KeyStore::cleanTypedKey(welcomeAPI_KEY->text());
+    if (!typed.problem.isEmpty()) {
+        keyNote->setText(typed.problem);
+        return false;
+    }
+    keyNote->setText(m_storageNote);
+    // Nothing typed: the key stays as it is (the user may use a local server).
+    if (!typed.key.isEmpty()) Q_EMIT apiKeyEntered(typed.key);
+    return true;
 }
 
 void WelcomePanel::welcomeOKClicked() {
-    welcomeAPIChanged();
-    hide();
+    if (welcomeAPIChanged()) hide();
 }
 
 }  // namespace quippa

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 namespace quippa {
@@ -14,13 +15,22 @@ public:
     explicit WelcomePanel(QWidget* parent = nullptr);
 
     QLineEdit* welcomeAPI_KEY = nullptr;
+    // Where the key will be kept, or why what was typed is no key.
+    QLabel* keyNote = nullptr;
 
-    void welcomeAPIChanged();
+    // Tells where a key entered here goes.
+    void setKeyStorageNote(const QString& text);
+
+    // Hands the key over; false (with the reason shown) when it is no key.
+    bool welcomeAPIChanged();
     void welcomeOKClicked();
 
 Q_SIGNALS:
     // The user entered this key; the owner stores it.
     void apiKeyEntered(const QString& key);
+
+private:
+    QString m_storageNote;
 };
 
 }  // namespace quippa

@@ -12,6 +12,7 @@ TEST(CommandLine, ChoosesWhatAStartDoes) {
     } cases[] = {
         {{"quippa"}, Action::StartOrForward},
         {{"quippa", "--show"}, Action::StartOrForward},
+        {{"quippa", "--preferences"}, Action::StartOrForward},
         {{"quippa", "--help"}, Action::ShowHelp},
         {{"quippa", "-h"}, Action::ShowHelp},
         {{"quippa", "--version"}, Action::ShowVersion},
@@ -28,6 +29,12 @@ TEST(CommandLine, ChoosesWhatAStartDoes) {
             << c.arguments.join(' ').toStdString();
     EXPECT_TRUE(CommandLine::parse({"quippa", "--bad"}, 3).errorMessage.contains("--bad"));
     EXPECT_TRUE(CommandLine::helpText().contains("--quit"));
+    // What the running instance is asked to do.
+    EXPECT_EQ(CommandLine::parse({"quippa"}, 3).command, QStringList({"show"}));
+    EXPECT_EQ(CommandLine::parse({"quippa", "--preferences"}, 3).command,
+              QStringList({"preferences"}));
+    EXPECT_EQ(CommandLine::parse({"quippa", "--preferences", "--show"}, 3).command,
+              QStringList({"show"}));
     EXPECT_TRUE(CommandLine::versionText().startsWith("quippa " QUIPPA_VERSION));
 }
 

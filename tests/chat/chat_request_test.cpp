@@ -13,6 +13,7 @@
 #include "chat/service_replies.h"
 #include "core/settings.h"
 #include "platform/key_store.h"
+#include "platform/keychain_secret_backend.h"
 
 using namespace quippa;
 
@@ -117,8 +118,9 @@ TEST(ServiceReplies, ErrorMessagesAndModelLists) {
 TEST(KeyStore, LoadsWithoutHangingAndFallsBack) {
     qunsetenv("OPENAI_API_KEY");
     Settings().setString(keys::APIKey, "sk-from-the-settings-file");
-    KeyStore store;
-    store.setSecretServiceTimeout(std::chrono::milliseconds(500));
+    auto secretService = std::make_unique<KeychainSecretBackend>();
+    secretService->setTimeout(std::chrono::milliseconds(500));
+    KeyStore store(std::move(secretService));
     bool loaded = false;
     store.load([&loaded] { loaded = true; });
     QDeadlineTimer limit(std::chrono::seconds(10));

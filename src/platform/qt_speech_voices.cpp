@@ -1,0 +1,71 @@
+#include "qt_speech_voices.h"
+
+#include <QLoggingCategory>
+#include <QTextToSpeech>
+
+Q_LOGGING_CATEGORY(lcSpeech, "quippa.speech")
+
+namespace quippa {
+
+namespace {
+
+SpeechVoice describe(const QVoice& voice) {
+    const QString language = voice.locale().name().replace(u'_', u'-');
+    return {language + u'/' + voice.name(), language, voice.name()};
+}
+
+}  // namespace
+
+QTextToSpeech* QtSpeechVoices::engine() {
+    if (m_triedEngines) return m_engine;
+    m_triedEngines = true;
+    for (const QString& name : QTextToSpeech::availableEngines()) {
+        auto* candidate = new QTextToSpeech(name, this);
+        if (candidate->state() != QTextToSpeech::Error) {
+            m_engine = candidate;
+            return m_engine;
+        }
+        qCInfo(lcSpeech) << "Speech engine" << name << "not used:" << candidate->errorString();
+        delete candidate;
+    }
+    qCInfo(lcSpeech) << "No speech engine is available";
+    return nullptr;
+}
+
+QList<SpeechVoice> QtSpeechVoices::voices() {
+    if (!m_voices) m_voices = listVoices();
+    return *m_voices;
+}
+
+QList<SpeechVoice> QtSpeechVoices::listVoices() {
+    QTextToSpeech* speech = engine();
+    if (!speech) return {};
+    // The engine lists the voices of its current locale only: visit each one.
+    const QLocale current = speech->locale();
+    QList<SpeechVoice> all;
+    for (const QLocale& locale : speech->availableLocales()) {
+        speech->setLocale(locale);
+        for (const QVoice& voice : speech->availableVoices()) all << describe(voice);
+    }
+    speech->setLocale(current);
+    return all;
+}
+
+void QtSpeechVoices::speak(const QString& text, const QString& voiceIdentifier, double speed) {
+    QTextToSpeech* speech = engine();
+    if (!speech) return;
+    speech->stop();
+    const QList<SpeechVoice> installed = voices();
+    const VoiceChoice choice = chooseVoice(installed, voiceIdentifier, QLocale());
+    if (choice.index >= 0) {
+        const SpeechVoice& wanted = installed[choice.index];
+        speech->setLocale(QLocale(wanted.language));
+        for (const QVoice& voice : speech->availableVoices()) {
+            if (describe(voice).identifier == wanted.identifier) speech->setVoice(voice);
+        }
+    }
+    speech->setRate(engineRateForSpeechSpeed(speed));
+    speech->say(text);
+}
+
+}  // namespace quippa
