@@ -16,10 +16,8 @@ struct CommandLine {
         Error,
     };
     Action action = Action::StartOrForward;
-    // What the running instance is asked to do: "show" or "preferences".
-    QStringList command = {QStringLiteral("show")};
     QString errorMessage;
-    // What the running instance is asked to do: {"show"}, or {"template", N}.
+    // What the running instance is asked to do: {"show"}, {"preferences"} or {"template", N}.
     QStringList command{QStringLiteral("show")};
 
     // `templateCount` is the number of stored templates, for --template N.

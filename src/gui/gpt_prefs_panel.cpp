@@ -393,9 +393,9 @@ void GptPrefsPanel::iCloudCheckboxClicked(bool checked) {
 }
 
 void GptPrefsPanel::displayVoices() {
-    const QList<SpeechVoice> voices = m_services.voices->voices();
+    const QList<InstalledVoice> voices = m_services.voices->voices();
     voicePopupButton->clear();
-    for (const SpeechVoice& voice : voices)
+    for (const InstalledVoice& voice : voices)
         voicePopupButton->addItem(tr("%1: %2").arg(voice.language, voice.name), voice.identifier);
     Settings settings;
     const VoiceChoice choice =

@@ -3,13 +3,13 @@
 #include <QLoggingCategory>
 #include <QTextToSpeech>
 
-Q_LOGGING_CATEGORY(lcSpeech, "quippa.speech")
+Q_LOGGING_CATEGORY(lcVoices, "quippa.speech")
 
 namespace quippa {
 
 namespace {
 
-SpeechVoice describe(const QVoice& voice) {
+InstalledVoice describe(const QVoice& voice) {
     const QString language = voice.locale().name().replace(u'_', u'-');
     return {language + u'/' + voice.name(), language, voice.name()};
 }
@@ -25,24 +25,24 @@ QTextToSpeech* QtSpeechVoices::engine() {
             m_engine = candidate;
             return m_engine;
         }
-        qCInfo(lcSpeech) << "Speech engine" << name << "not used:" << candidate->errorString();
+        qCInfo(lcVoices) << "Speech engine" << name << "not used:" << candidate->errorString();
         delete candidate;
     }
-    qCInfo(lcSpeech) << "No speech engine is available";
+    qCInfo(lcVoices) << "No speech engine is available";
     return nullptr;
 }
 
-QList<SpeechVoice> QtSpeechVoices::voices() {
+QList<InstalledVoice> QtSpeechVoices::voices() {
     if (!m_voices) m_voices = listVoices();
     return *m_voices;
 }
 
-QList<SpeechVoice> QtSpeechVoices::listVoices() {
+QList<InstalledVoice> QtSpeechVoices::listVoices() {
     QTextToSpeech* speech = engine();
     if (!speech) return {};
     // The engine lists the voices of its current locale only: visit each one.
     const QLocale current = speech->locale();
-    QList<SpeechVoice> all;
+    QList<InstalledVoice> all;
     for (const QLocale& locale : speech->availableLocales()) {
         speech->setLocale(locale);
         for (const QVoice& voice : speech->availableVoices()) all << describe(voice);
@@ -55,10 +55,10 @@ void QtSpeechVoices::speak(const QString& text, const QString& voiceIdentifier, 
     QTextToSpeech* speech = engine();
     if (!speech) return;
     speech->stop();
-    const QList<SpeechVoice> installed = voices();
+    const QList<InstalledVoice> installed = voices();
     const VoiceChoice choice = chooseVoice(installed, voiceIdentifier, QLocale());
     if (choice.index >= 0) {
-        const SpeechVoice& wanted = installed[choice.index];
+        const InstalledVoice& wanted = installed[choice.index];
         speech->setLocale(QLocale(wanted.language));
         for (const QVoice& voice : speech->availableVoices()) {
             if (describe(voice).identifier == wanted.identifier) speech->setVoice(voice);

@@ -17,16 +17,16 @@ class QtSpeechVoices : public SpeechVoices {
 public:
     using SpeechVoices::SpeechVoices;
 
-    QList<SpeechVoice> voices() override;
+    QList<InstalledVoice> voices() override;
     void speak(const QString& text, const QString& voiceIdentifier, double speed) override;
 
 private:
     QTextToSpeech* engine();
-    QList<SpeechVoice> listVoices();
+    QList<InstalledVoice> listVoices();
 
     QTextToSpeech* m_engine = nullptr;
     bool m_triedEngines = false;
-    std::optional<QList<SpeechVoice>> m_voices;
+    std::optional<QList<InstalledVoice>> m_voices;
 };
 
 }  // namespace quippa

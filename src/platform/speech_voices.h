@@ -8,11 +8,11 @@
 namespace quippa {
 
 // One installed speech voice.
-struct SpeechVoice {
+struct InstalledVoice {
     QString identifier;  // what VoiceIdentifier stores: "<language>/<name>"
     QString language;    // a language tag such as "en-US"
     QString name;
-    friend bool operator==(const SpeechVoice&, const SpeechVoice&) = default;
+    friend bool operator==(const InstalledVoice&, const InstalledVoice&) = default;
 };
 
 // The desktop's speech synthesis: its voices, and speaking with one of them.
@@ -22,7 +22,7 @@ public:
     using QObject::QObject;
 
     // Every installed voice, in the order the speech engine gives them.
-    virtual QList<SpeechVoice> voices() = 0;
+    virtual QList<InstalledVoice> voices() = 0;
     // Speaks with the voice of that identifier (the locale's voice when none
     // has it) at a SpeechSpeed rate; stops whatever was being spoken.
     virtual void speak(const QString& text, const QString& voiceIdentifier, double speed) = 0;
@@ -35,7 +35,7 @@ struct VoiceChoice {
     qsizetype index = -1;  // -1 when no voice is installed
     bool storeIdentifier = false;
 };
-VoiceChoice chooseVoice(const QList<SpeechVoice>& voices, const QString& storedIdentifier,
+VoiceChoice chooseVoice(const QList<InstalledVoice>& voices, const QString& storedIdentifier,
                         const QLocale& locale);
 
 // The speech engine's rate for a SpeechSpeed: it runs from -1 to 1 with 0 normal.

@@ -6,7 +6,7 @@ using namespace quippa;
 
 namespace {
 
-const QList<SpeechVoice> Voices = {
+const QList<InstalledVoice> Voices = {
     {"de-DE/anna", "de-DE", "anna"},
     {"en-GB/daniel", "en-GB", "daniel"},
     {"en-US/kal", "en-US", "kal"},

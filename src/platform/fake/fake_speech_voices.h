@@ -14,17 +14,17 @@ public:
         double speed = 0;
     };
 
-    explicit FakeSpeechVoices(QList<SpeechVoice> voices, QObject* parent = nullptr)
+    explicit FakeSpeechVoices(QList<InstalledVoice> voices, QObject* parent = nullptr)
         : SpeechVoices(parent), m_voices(std::move(voices)) {}
 
-    QList<SpeechVoice> voices() override { return m_voices; }
+    QList<InstalledVoice> voices() override { return m_voices; }
     void speak(const QString& text, const QString& voiceIdentifier, double speed) override {
         m_spoken.append({text, voiceIdentifier, speed});
     }
     const QList<Spoken>& spoken() const { return m_spoken; }
 
 private:
-    QList<SpeechVoice> m_voices;
+    QList<InstalledVoice> m_voices;
     QList<Spoken> m_spoken;
 };
 
