@@ -38,12 +38,6 @@ std::size_t closerIndex(char16_t delimiter, int remaining) {
 
 SpanParser::SpanParser(Extensions extensions) : extensions_(extensions) {}
 
-Element* SpanParser::makeElement(ElementType type, Range range) {
-    Element* element = document_->makeElement(type);
-    element->setRange(range);
-    return element;
-}
-
 Element* SpanParser::makeTextRun(std::uint64_t start, std::uint64_t end) {
     return makeElement(ElementType::None, makeRangeBetween(start, end));
 }

@@ -118,12 +118,21 @@ private:
     std::optional<Range> readAngleBracketContent(Scanner& scanner);
     std::u16string_view stringWithBackslashEscapesRemoved(std::u16string_view text);
 
-    Element* makeElement(ElementType type, Range range);
+    Element* makeElement(ElementType type, Range range) {
+        Element* element = document_->makeElement(type);
+        element->setRange(range);
+        return element;
+    }
     Element* makeTextRun(std::uint64_t start, std::uint64_t end);
     Element* makeEntity(Range range, std::u16string_view value);
     // Runs an attempt inside its own transaction, kept only when it succeeds.
+    // Out of line on purpose: inlined into the dispatcher, the copy of the scan
+    // position into the transaction made the compiler read the position with
+    // one wide load at the dispatcher's entry, which waits on every step for
+    // the position the loop has just written (no store forwarding): 40% slower
+    // on long runs of plain text and openers.
     template <class Attempt>
-    Element* attempt(Scanner& scanner, Attempt&& body) {
+    [[gnu::noinline]] Element* attempt(Scanner& scanner, Attempt&& body) {
         ScannerTransaction transaction(scanner);
         Element* element = body();
         transaction.commit(element != nullptr);
