@@ -208,9 +208,15 @@ Element* SpanParser::parseReferenceLink(Scanner& scanner) {
     return link;
 }
 
+// The inline form and then the reference form, both from the "[" (neither
+// reads the start location, so returning to the "[" is all a retry needs).
 Element* SpanParser::parseLink(Scanner& scanner) {
-    Element* link = attempt(scanner, &SpanParser::parseInlineLink);
-    if (!link) link = attempt(scanner, &SpanParser::parseReferenceLink);
+    const ScannerPlace bracket{scanner.rangeIndex(), scanner.location()};
+    Element* link = parseInlineLink(scanner);
+    if (!link) {
+        scanner.moveTo(bracket.rangeIndex, bracket.location);
+        link = parseReferenceLink(scanner);
+    }
     if (!link) return nullptr;
     if (!link->innerRanges().empty()) {
         parseLinks_ = false;
@@ -235,10 +241,14 @@ Element* SpanParser::parseLink(Scanner& scanner) {
 Element* SpanParser::parseImage(Scanner& scanner) {
     if (scanner.nextCharacter() != u'!') return nullptr;
     scanner.advance();
+    const ScannerPlace bracket{scanner.rangeIndex(), scanner.location()};
     parseImages_ = false;
-    Element* image = attempt(scanner, &SpanParser::parseInlineLink);
+    Element* image = parseInlineLink(scanner);
     parseImages_ = true;
-    if (!image) image = attempt(scanner, &SpanParser::parseReferenceLink);
+    if (!image) {
+        scanner.moveTo(bracket.rangeIndex, bracket.location);
+        image = parseReferenceLink(scanner);
+    }
     if (!image) return nullptr;
     image->setType(ElementType::Image);
     const Range range = image->range();
