@@ -64,8 +64,9 @@ private:
     std::uint32_t flags() const;
     void setFlags(std::uint32_t flags);
 
-    // What the text of the scanner holds, remembered (caches_) so that a run of
-    // openers reads it once.
+    // Queries about the scanner's text, answered from caches_, so that a run of
+    // openers reads each stretch of it once.
+
     // Whether the closing test can pass anywhere after the scan position.
     bool closerMayFollow(Scanner& scanner, const Test& test);
     // The length of the opener of a code span at `start` (the rest of the
