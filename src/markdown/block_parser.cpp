@@ -169,6 +169,9 @@ void BlockParser::addSpanContent(Element* element, std::span<const Range> ranges
 }
 
 ElementList BlockParser::parseBlockContent(std::span<const Range> ranges) {
+    // A scanner of its own, read in the middle of the one around it: what the
+    // HTML parser remembers of that one waits meanwhile.
+    const HTMLParser::NestedScanner outerHTMLCaches(htmlParser_);
     Scanner scanner(document_->markdown(), ranges);
     return parseElements(scanner);
 }
@@ -196,21 +199,17 @@ Element* BlockParser::readPrefixHeader(Scanner& scanner, bool withContent) {
 }
 
 Element* BlockParser::readUnderlinedHeader(Scanner& scanner, bool withContent) {
-    scanner.beginTransaction();
-    scanner.skipWhitespace();
-    if (scanner.atEndOfLine()) {
-        scanner.commitTransaction(false);
-        return nullptr;
-    }
-    scanner.advanceToNextLine();
-    const char16_t underline = scanner.nextCharacter();
-    bool accepted = false;
-    if (!scanner.atEndOfString() && (underline == u'=' || underline == u'-')) {
+    char16_t underline = 0;
+    const bool accepted = lookAhead(scanner, [&] {
+        scanner.skipWhitespace();
+        if (scanner.atEndOfLine()) return false;
+        scanner.advanceToNextLine();
+        underline = scanner.nextCharacter();
+        if (scanner.atEndOfString() || (underline != u'=' && underline != u'-')) return false;
         scanner.skipWhile([underline](char16_t c) { return c == underline; });
         if (!scanner.atEndOfLine()) scanner.skipWhitespace();
-        accepted = scanner.atEndOfLine();
-    }
-    scanner.commitTransaction(false);
+        return scanner.atEndOfLine();
+    });
     if (!accepted) return nullptr;
 
     Element* header = makeElement(ElementType::Header);
@@ -256,7 +255,7 @@ Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
     scanner.skipWhitespace();
 
     std::optional<std::u16string_view> title;
-    scanner.beginTransaction();
+    ScannerTransaction titleLine(scanner);
     if (scanner.atEndOfLine()) {
         scanner.advanceToNextLine();
         scanner.skipWhitespace();
@@ -271,7 +270,7 @@ Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
             scanner.setLocation(last + 1);
         }
     }
-    scanner.commitTransaction(title.has_value());
+    titleLine.commit(title.has_value());
     scanner.skipWhitespace();
     if (!scanner.atEndOfLine()) return nullptr;
 
@@ -285,7 +284,7 @@ Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
 
 void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
     Range line = scanner.currentRange();
-    scanner.beginTransaction();
+    ScannerTransaction commentLines(scanner);
     std::vector<Range> extra;
     while (!scanner.atEndOfLine()) {
         scanner.skipWhile([](char16_t c) { return c != u'<'; });
@@ -307,14 +306,14 @@ void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
             scanner.advance();
         }
     }
-    scanner.commitTransaction(!extra.empty());
+    commentLines.commit(!extra.empty());
     for (const Range& range : extra) element->addInnerRange(range);
     element->addInnerRange(line);
     scanner.advanceToNextLine();
 }
 
 bool BlockParser::parseListMarker(Scanner& scanner, int listType) {
-    scanner.beginTransaction();
+    ScannerTransaction marker(scanner);
     bool found = false;
     if (listType == Numbered) {
         found = scanner.skipCharactersFromSet(DecimalDigitClass) > 0 && scanner.matchString(u". ");
@@ -326,7 +325,7 @@ bool BlockParser::parseListMarker(Scanner& scanner, int listType) {
             found = scanner.matchString(u" ");
         }
     }
-    scanner.commitTransaction(found);
+    marker.commit(found);
     return found;
 }
 

@@ -26,10 +26,6 @@ public:
 
     explicit BlockParser(Extensions extensions);
 
-    Extensions extensions() const { return extensions_; }
-    HTMLParser& htmlParser() { return htmlParser_; }
-    SpanParser& spanParser() { return spanParser_; }
-
     std::unique_ptr<Document> parseMarkdown(std::u16string_view markdown);
     // Each tab becomes the spaces up to the next multiple of 4 on its line.
     static std::u16string removeTabsFromString(std::u16string_view text);
@@ -40,18 +36,16 @@ private:
     // Runs an attempt inside a transaction, kept only when it answers an element.
     template <class Attempt>
     Element* attempt(Scanner& scanner, Attempt attemptMember) {
-        scanner.beginTransaction();
+        ScannerTransaction transaction(scanner);
         Element* element = (this->*attemptMember)(scanner);
-        scanner.commitTransaction(element != nullptr);
+        transaction.commit(element != nullptr);
         return element;
     }
     // Runs a test inside a transaction that is always rolled back.
     template <class Test>
     bool lookAhead(Scanner& scanner, Test test) {
-        scanner.beginTransaction();
-        const bool found = test();
-        scanner.commitTransaction(false);
-        return found;
+        const ScannerTransaction transaction(scanner);
+        return test();
     }
 
     // Whether the next line could underline the current one as a header.

@@ -18,12 +18,9 @@ Element* BlockParser::parseBlockquote(Scanner& scanner) {
     quote->addInnerRange(scanner.currentRange());
     scanner.advanceToNextLine();
     while (!scanner.atEndOfString()) {
-        scanner.beginTransaction();
+        ScannerTransaction line(scanner);
         scanner.skipWhitespace();
-        if (scanner.atEndOfLine()) {
-            scanner.commitTransaction(false);  // a blank line ends the quote
-            break;
-        }
+        if (scanner.atEndOfLine()) break;  // a blank line ends the quote (rolled back)
         if (scanner.nextCharacter() == u'>') {
             scanner.advance();
             scanner.skipCharactersFromSet(WhitespaceClass, 1);
@@ -32,11 +29,11 @@ Element* BlockParser::parseBlockquote(Scanner& scanner) {
                        return parseListMarker(scanner, Bulleted) ||
                               parseListMarker(scanner, Numbered);
                    })) {
-            scanner.commitTransaction(true);  // a list ends the quote
+            line.keep();  // a list ends the quote
             break;
         }
         quote->addInnerRange(scanner.currentRange());
-        scanner.commitTransaction(true);
+        line.keep();
         scanner.advanceToNextLine();
     }
     quote->setRange(rangeFromStart(scanner));

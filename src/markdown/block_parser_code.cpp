@@ -26,12 +26,9 @@ Element* BlockParser::parseCodeBlock(Scanner& scanner) {
         const std::size_t emptyLines = scanner.skipEmptyLines();
         for (std::size_t i = 0; i < emptyLines; ++i)
             code->addInnerRange(Range{scanner.location(), 0});
-        scanner.beginTransaction();
-        if (scanner.skipIndentationUpTo(4) < 4) {
-            scanner.commitTransaction(false);
-            break;
-        }
-        scanner.commitTransaction(true);
+        ScannerTransaction indentation(scanner);
+        if (scanner.skipIndentationUpTo(4) < 4) break;  // rolled back: the code ends
+        indentation.keep();
         code->addInnerRange(scanner.currentRange());
         scanner.advanceToNextLine();
     }
@@ -72,13 +69,13 @@ Element* BlockParser::parseFencedCodeBlock(Scanner& scanner) {
     Element* code = makeElement(ElementType::CodeBlock);
     if (!language.empty()) code->setLanguage(language);
     while (!scanner.atEndOfString()) {
-        scanner.beginTransaction();
+        ScannerTransaction fence(scanner);
         bool closing = scanner.matchString(u"```");
         if (closing) {
             scanner.skipWhitespace();
             closing = scanner.atEndOfLine();
         }
-        scanner.commitTransaction(closing);
+        fence.commit(closing);
         if (closing) break;
         code->addInnerRange(scanner.currentRange());
         scanner.advanceToNextLine();

@@ -22,9 +22,9 @@ Element* BlockParser::parseList(Scanner& scanner) {
             return attempt(scanner, &BlockParser::parseHorizontalRule) != nullptr;
         });
         if (ruleFollows) break;
-        scanner.beginTransaction();
+        ScannerTransaction itemLines(scanner);
         Element* item = parseListItem(scanner, listType);
-        scanner.commitTransaction(item != nullptr);
+        itemLines.commit(item != nullptr);
         if (!item) break;
         list->addChild(item);
     }
@@ -43,53 +43,48 @@ Element* BlockParser::parseListItem(Scanner& scanner, int listType) {
     std::size_t nestedIndent = 0;
 
     while (!scanner.atEndOfString()) {
-        scanner.beginTransaction();  // this line
+        // This line; rolled back when the item ends before it.
+        ScannerTransaction line(scanner);
         const std::size_t blank = scanner.skipEmptyLines();
-        if (lookAhead(scanner,
-                      [&] { return attempt(scanner, &BlockParser::parseHorizontalRule); })) {
-            scanner.commitTransaction(false);
+        if (lookAhead(scanner, [&] { return attempt(scanner, &BlockParser::parseHorizontalRule); }))
             break;
-        }
         const bool siblingFollows = lookAhead(scanner, [&] {
             scanner.skipIndentationUpTo(1);
             return parseListMarker(scanner, listType);
         });
         if (siblingFollows) {
-            scanner.commitTransaction(false);
             if (blank > 0) loose = true;
             break;
         }
 
-        scanner.beginTransaction();  // the indentation of this line
-        const std::size_t indentation = scanner.skipIndentationUpTo(4);
-        const bool markerFollows = lookAhead(scanner, [&] {
-            return parseListMarker(scanner, Bulleted) || parseListMarker(scanner, Numbered);
-        });
-        if (indentation >= 2 && markerFollows && !nestedStart) {
-            item->addInnerRange(Range{scanner.location(), 0});
-            nestedStart = item->innerRanges().size();
-            item->addInnerRange(scanner.currentRange());
-            scanner.commitTransaction(true);
-            scanner.commitTransaction(true);
-            scanner.advanceToNextLine();
-            nestedIndent = indentation;
-            continue;
+        {
+            ScannerTransaction indentationOfLine(scanner);  // rolled back unless a list begins
+            const std::size_t indentation = scanner.skipIndentationUpTo(4);
+            const bool markerFollows = lookAhead(scanner, [&] {
+                return parseListMarker(scanner, Bulleted) || parseListMarker(scanner, Numbered);
+            });
+            if (indentation >= 2 && markerFollows && !nestedStart) {
+                item->addInnerRange(Range{scanner.location(), 0});
+                nestedStart = item->innerRanges().size();
+                item->addInnerRange(scanner.currentRange());
+                indentationOfLine.keep();
+                line.keep();
+                scanner.advanceToNextLine();
+                nestedIndent = indentation;
+                continue;
+            }
         }
-        scanner.commitTransaction(false);
 
         if (blank > 0) {
-            scanner.beginTransaction();
-            if (scanner.skipIndentationUpTo(4) < 4) {
-                scanner.commitTransaction(false);
-                scanner.commitTransaction(false);
-                break;  // the blank lines end the item and stay for the next block
-            }
-            scanner.commitTransaction(true);
-            scanner.commitTransaction(true);
+            ScannerTransaction indentation(scanner);
+            // The blank lines end the item and stay for the next block.
+            if (scanner.skipIndentationUpTo(4) < 4) break;
+            indentation.keep();
+            line.keep();
             item->addInnerRange(Range{scanner.location(), 0});
             loose = true;
         } else {
-            scanner.commitTransaction(true);
+            line.keep();
             scanner.skipIndentationUpTo(nestedIndent);
         }
         if (nestedStart) {

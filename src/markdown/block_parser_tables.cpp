@@ -4,13 +4,15 @@
 namespace quippa::markdown {
 
 Element* BlockParser::parseTable(Scanner& scanner) {
-    scanner.advanceToNextLine();
-    const std::optional<std::vector<TableCellAlignment>> columns = parseTableHeader(scanner);
+    std::optional<std::vector<TableCellAlignment>> columns;
+    {
+        // The separator line is read first; the table starts at the header line.
+        const ScannerTransaction separator(scanner);
+        scanner.advanceToNextLine();
+        columns = parseTableHeader(scanner);
+    }
     // A separator without columns (a blank line, a lone bar) makes no table.
     if (!columns || columns->empty()) return nullptr;
-    // Back to the header line; the caller's transaction stays open from there.
-    scanner.commitTransaction(false);
-    scanner.beginTransaction();
 
     Element* header = parseTableRow(scanner, *columns);
     if (!header) return nullptr;
@@ -21,9 +23,9 @@ Element* BlockParser::parseTable(Scanner& scanner) {
     ElementList rows;
     rows.append(header);
     while (!scanner.atEndOfString()) {
-        scanner.beginTransaction();
+        ScannerTransaction line(scanner);
         Element* row = parseTableRow(scanner, *columns);
-        scanner.commitTransaction(row != nullptr);
+        line.commit(row != nullptr);
         if (!row) break;
         rows.append(row);
     }

@@ -24,7 +24,6 @@ std::unique_ptr<CharacterClassSet[]> buildTable() {
         if (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK))
             set |= AlphanumericClass | HTMLNameClass | DomainClass | PathClass | AddressLocalClass |
                    AddressDomainClass | CodeLanguageClass;
-        if (mask & U_GC_L_MASK) set |= LetterClass;
         if (mask & U_GC_ND_MASK) set |= DecimalDigitClass;
         table[c] = set;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,17 @@ public:
 
     const ElementList& elements() const { return elements_; }
     void setElements(const ElementList& elements) { elements_ = elements; }
-    void addElement(Element* element) { elements_.append(element); }
 
-    Element* makeElement(ElementType type) { return arena_.make<Element>(arena_, type); }
+    Element* makeElement(ElementType type) {
+        return arena_.make<Element>(arena_, type, ++elementCount_);
+    }
     Arena& arena() { return arena_; }
 
 private:
     std::u16string markdown_;
     Arena arena_;
     ElementList elements_;
+    std::uint32_t elementCount_ = 0;
 };
 
 }  // namespace quippa::markdown

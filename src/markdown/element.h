@@ -26,7 +26,7 @@ public:
         explicit Iterator(Element* element = nullptr) : element_(element) {}
         Element* operator*() const { return element_; }
         Iterator& operator++();
-        Iterator operator++(int) {
+        Iterator operator++(int) {  // with the typedefs, makes it a standard input iterator
             Iterator old = *this;
             ++*this;
             return old;
@@ -71,10 +71,14 @@ struct LinkAttributes {
 // (Arena::copy) or of static literals.
 class Element {
 public:
-    Element(Arena& arena, ElementType type) : arena_(&arena), type_(type) {}
+    Element(Arena& arena, ElementType type, std::uint32_t index)
+        : arena_(&arena), type_(type), index_(index) {}
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
+    // Its number among the elements of its document, from 1 in the order they
+    // were made: a parser's tables name an element by it.
+    std::uint32_t index() const { return index_; }
     ElementType type() const { return type_; }
     void setType(ElementType type) { type_ = type; }
     Range range() const { return range_; }
@@ -92,7 +96,6 @@ public:
     Element* parent() const { return parent_; }
     const ElementList& children() const { return children_; }
     Element* nextSibling() const { return nextSibling_; }
-    Element* previousSibling() const { return previousSibling_; }
     void addChild(Element* child);
     // Removes the element if it is a child; its parent link is cleared either way.
     void removeChild(Element* child);
@@ -134,6 +137,7 @@ private:
 
     Arena* arena_;
     ElementType type_;
+    std::uint32_t index_;
     TableCellAlignment alignment_ = TableCellAlignment::None;
     std::uint64_t level_ = 0;
     Range range_;

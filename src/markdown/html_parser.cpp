@@ -24,34 +24,27 @@ bool isBlockTagName(std::u16string_view word) {
     return blockTagIndex(word) < BlockTagNames.size();
 }
 
-using HTMLOutcome = ParseMemo::HTMLOutcome;
+}  // namespace
 
-// Numbers every "<" of the scanner's lines once, for the tables below.
-void numberLessThanSigns(Scanner& scanner) {
-    ParseMemo& memo = scanner.memo();
-    if (!memo.lessThanNumbers.empty()) return;
+void HTMLParser::Caches::numberLessThanSigns(const Scanner& scanner) {
+    if (!lessThanNumbers.empty()) return;
     const auto lines = scanner.lineRanges();
     const std::u16string_view text = scanner.string();
-    memo.lessThanBase = lines.front().location;
-    memo.lessThanNumbers.resize(lines.back().end() - memo.lessThanBase + 1);
+    lessThanBase = lines.front().location;
+    lessThanNumbers.resize(lines.back().end() - lessThanBase + 1);
     for (const Range& line : lines)
         for (std::uint64_t i = line.location; i < line.end(); ++i)
-            if (text[i] == u'<') memo.lessThanNumbers[i - memo.lessThanBase] = ++memo.lessThanCount;
-    memo.strictBlocks.resize(memo.lessThanCount);
+            if (text[i] == u'<') lessThanNumbers[i - lessThanBase] = ++lessThanCount;
+    strictBlocks.resize(lessThanCount);
 }
 
-std::uint32_t lessThanNumber(Scanner& scanner) {
-    const ParseMemo& memo = scanner.memo();
-    return memo.lessThanNumbers[scanner.location() - memo.lessThanBase] - 1;
-}
-
-// The readings of strict block contents for a tag, per "<".
-std::vector<HTMLOutcome>& contentTable(Scanner& scanner, std::size_t tag) {
-    ParseMemo& memo = scanner.memo();
-    auto& table = memo.strictBlockContents[std::uint32_t(tag)];
-    if (table.empty()) table.resize(memo.lessThanCount);
+std::vector<HTMLParser::Outcome>& HTMLParser::Caches::contentReadingsOf(std::size_t tag) {
+    std::vector<Outcome>& table = contentReadings[std::uint32_t(tag)];
+    if (table.empty()) table.resize(lessThanCount);
     return table;
 }
+
+namespace {
 
 // Moves to the next "<" of the scanner's lines; false at the end of them.
 bool skipToLessThan(Scanner& scanner) {
@@ -64,22 +57,12 @@ bool skipToLessThan(Scanner& scanner) {
     }
 }
 
-// A strict block whose content is being read.
-struct OpenBlock {
-    std::vector<HTMLOutcome>* readings;  // of contents of blocks with its tag
-    std::u16string_view name;
-    std::size_t startRangeIndex;
-    std::uint64_t start;      // its "<"
-    std::uint32_t number;     // the number of that "<"
-    std::size_t firstPassed;  // where its entries start in the list of "<"s passed
-};
-
 // Runs an attempt in its own transaction, kept only when it succeeds.
 template <class Attempt>
 bool attempt(Scanner& scanner, Attempt&& body) {
-    scanner.beginTransaction();
+    ScannerTransaction transaction(scanner);
     const bool found = body();
-    scanner.commitTransaction(found);
+    transaction.commit(found);
     return found;
 }
 
@@ -116,8 +99,17 @@ Element* HTMLParser::parseInlineTagWithScanner(Scanner& scanner, Document& docum
 // reading keeps its own stack of open blocks instead of recursing.
 bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
     if (scanner.nextCharacter() != u'<') return false;
-    numberLessThanSigns(scanner);
-    ParseMemo& memo = scanner.memo();
+    Caches& caches = caches_.of(scanner);
+    caches.numberLessThanSigns(scanner);
+    // A strict block whose content is being read.
+    struct OpenBlock {
+        std::vector<Outcome>* readings;  // of contents of blocks with its tag
+        std::u16string_view name;
+        std::size_t startRangeIndex;
+        std::uint64_t start;      // its "<"
+        std::uint32_t number;     // the number of that "<"
+        std::size_t firstPassed;  // where its entries start in the list of "<"s passed
+    };
     std::vector<OpenBlock> open;
     // The "<"s the open blocks' readings went through, outermost block first:
     // a block only adds to it while it is the innermost one.
@@ -127,22 +119,22 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
     // the scanner stays at the "<".
     enum class Start { Opened, Skipped, Failed };
     const auto startBlock = [&] {
-        const std::uint32_t number = lessThanNumber(scanner);
-        const HTMLOutcome known = memo.strictBlocks[number];
-        if (known.state == HTMLOutcome::Found) {
+        const std::uint32_t number = caches.lessThanNumber(scanner);
+        const Outcome known = caches.strictBlocks[number];
+        if (known.state == Outcome::Found) {
             scanner.moveTo(known.rangeIndex, known.end);
             return Start::Skipped;
         }
-        if (known.state == HTMLOutcome::Failed) return Start::Failed;
+        if (known.state == Outcome::Failed) return Start::Failed;
         OpenBlock block{nullptr, {},           scanner.rangeIndex(), scanner.location(),
                         number,  passed.size()};
         std::size_t tag = 0;
         if (parseOpeningBlockTag(scanner, tag, block.name)) {
-            block.readings = &contentTable(scanner, tag);
+            block.readings = &caches.contentReadingsOf(tag);
             open.push_back(block);
             return Start::Opened;
         }
-        memo.strictBlocks[number] = {HTMLOutcome::Failed, 0, 0};
+        caches.strictBlocks[number] = {Outcome::Failed, 0, 0};
         scanner.moveTo(block.startRangeIndex, block.start);
         return Start::Failed;
     };
@@ -152,17 +144,16 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
     for (;;) {
         // Reads on in the innermost block, from its next "<".
         OpenBlock& block = open.back();
-        HTMLOutcome::State state = HTMLOutcome::Failed;
+        Outcome::State state = Outcome::Failed;
         if (skipToLessThan(scanner)) {
-            const std::uint32_t number = lessThanNumber(scanner);
-            if (const HTMLOutcome known = (*block.readings)[number];
-                known.state != HTMLOutcome::Unknown) {
-                if (known.state == HTMLOutcome::Found) scanner.moveTo(known.rangeIndex, known.end);
+            const std::uint32_t number = caches.lessThanNumber(scanner);
+            if (const Outcome known = (*block.readings)[number]; known.state != Outcome::Unknown) {
+                if (known.state == Outcome::Found) scanner.moveTo(known.rangeIndex, known.end);
                 state = known.state;
             } else {
                 passed.push_back(number);
                 if (attempt(scanner, [&] { return parseEndTag(block.name, scanner); })) {
-                    state = HTMLOutcome::Found;
+                    state = Outcome::Found;
                 } else if (startBlock() != Start::Failed || skipCommentOrInlineTag(scanner)) {
                     continue;
                 }
@@ -174,14 +165,13 @@ bool HTMLParser::parseStrictBlockTag(Scanner& scanner) {
         for (;;) {
             const OpenBlock ended = open.back();
             open.pop_back();
-            const HTMLOutcome outcome{state, std::uint32_t(scanner.rangeIndex()),
-                                      scanner.location()};
+            const Outcome outcome{state, std::uint32_t(scanner.rangeIndex()), scanner.location()};
             for (std::size_t i = ended.firstPassed; i < passed.size(); ++i)
                 (*ended.readings)[passed[i]] = outcome;
             passed.resize(ended.firstPassed);
-            memo.strictBlocks[ended.number] = outcome;
-            if (open.empty()) return state == HTMLOutcome::Found;
-            if (state == HTMLOutcome::Found) break;
+            caches.strictBlocks[ended.number] = outcome;
+            if (open.empty()) return state == Outcome::Found;
+            if (state == Outcome::Found) break;
             scanner.moveTo(ended.startRangeIndex, ended.start);
             if (skipCommentOrInlineTag(scanner)) break;
         }
@@ -214,25 +204,9 @@ bool HTMLParser::parseLenientBlockTag(Scanner& scanner) {
     const std::u16string_view name = scanner.nextWord();
     if (!isBlockTagName(name)) return false;
     scanner.setLocation(scanner.location() + name.size());
-    const std::uint64_t from = scanner.location();
-    ParseMemo::ForwardSearch& closer = scanner.memo().tagCloser;
-    if (closer.covers(from)) {
-        if (closer.found == NotFound) return false;
-        scanner.moveTo(closer.foundRangeIndex, closer.found);
-    } else {
-        closer.from = from;
-        for (;;) {
-            scanner.skipWhile([](char16_t c) { return c != u'>'; });
-            if (!scanner.atEndOfLine()) break;
-            if (scanner.atEndOfString()) {
-                closer.found = NotFound;
-                return false;
-            }
-            scanner.advanceToNextLine();
-        }
-        closer.found = scanner.location();
-        closer.foundRangeIndex = scanner.rangeIndex();
-    }
+    const std::optional<ScannerPlace> closer = greaterThanFrom(scanner);
+    if (!closer) return false;
+    scanner.moveTo(closer->rangeIndex, closer->location);
     do {
         scanner.advanceToNextLine();
     } while (!scanner.atEndOfString() &&
@@ -253,32 +227,54 @@ bool HTMLParser::parseEndTag(std::u16string_view name, Scanner& scanner) {
 bool HTMLParser::parseComment(Scanner& scanner) {
     if (!scanner.matchString(u"<!--")) return false;
     if (scanner.atEndOfString()) return false;
-    const std::uint64_t from = scanner.location();
-    // A search from an earlier position that found nothing before its result
-    // answers for every position up to that result.
-    ParseMemo::ForwardSearch& end = scanner.memo().commentEnd;
-    if (end.covers(from)) {
-        if (end.found == NotFound) return false;
-        scanner.moveTo(end.foundRangeIndex, end.found + 3);
-        return true;
+    const std::optional<ScannerPlace> closer = commentCloserFrom(scanner);
+    if (!closer) return false;
+    scanner.moveTo(closer->rangeIndex, closer->location + 3);
+    return true;
+}
+
+std::optional<ScannerPlace> HTMLParser::commentCloserFrom(Scanner& scanner) {
+    ForwardSearch& search = caches_.of(scanner).commentCloser;
+    if (const std::uint64_t from = scanner.location(); !search.covers(from)) {
+        const ScannerTransaction lookAhead(scanner);
+        search = {from, NotFound, 0};
+        while (!scanner.atEndOfString()) {
+            if (scanner.atEndOfLine()) {
+                scanner.advanceToNextLine();
+                continue;
+            }
+            scanner.skipWhile([](char16_t c) { return c != u'-'; });
+            const std::uint64_t dash = scanner.location();
+            if (scanner.matchString(u"-->")) {
+                search.found = dash;
+                search.foundRangeIndex = scanner.rangeIndex();
+                break;
+            }
+            scanner.advance();
+        }
     }
-    end.from = from;
-    while (!scanner.atEndOfString()) {
-        if (scanner.atEndOfLine()) {
+    if (search.found == NotFound) return std::nullopt;
+    return ScannerPlace{search.foundRangeIndex, search.found};
+}
+
+std::optional<ScannerPlace> HTMLParser::greaterThanFrom(Scanner& scanner) {
+    ForwardSearch& search = caches_.of(scanner).greaterThan;
+    if (const std::uint64_t from = scanner.location(); !search.covers(from)) {
+        const ScannerTransaction lookAhead(scanner);
+        search = {from, NotFound, 0};
+        for (;;) {
+            scanner.skipWhile([](char16_t c) { return c != u'>'; });
+            if (!scanner.atEndOfLine()) {
+                search.found = scanner.location();
+                search.foundRangeIndex = scanner.rangeIndex();
+                break;
+            }
+            if (scanner.atEndOfString()) break;
             scanner.advanceToNextLine();
-            continue;
         }
-        scanner.skipWhile([](char16_t c) { return c != u'-'; });
-        const std::uint64_t dash = scanner.location();
-        if (scanner.matchString(u"-->")) {
-            end.found = dash;
-            end.foundRangeIndex = scanner.rangeIndex();
-            return true;
-        }
-        scanner.advance();
     }
-    end.found = NotFound;
-    return false;
+    if (search.found == NotFound) return std::nullopt;
+    return ScannerPlace{search.foundRangeIndex, search.found};
 }
 
 bool HTMLParser::parseInlineTag(Scanner& scanner) {
@@ -321,13 +317,10 @@ void HTMLParser::parseAttributes(Scanner& scanner) {
     for (;;) {
         if (scanner.skipWhitespaceAndNewlines() == 0) return;
         if (parseName(scanner).length == 0) return;
-        scanner.beginTransaction();
+        ScannerTransaction beforeValue(scanner);
         scanner.skipWhitespace();
-        if (scanner.nextCharacter() != u'=') {
-            scanner.commitTransaction(false);
-            continue;
-        }
-        scanner.commitTransaction(true);
+        if (scanner.nextCharacter() != u'=') continue;  // an attribute without a value
+        beforeValue.keep();
         scanner.advance();
         scanner.skipWhitespace();
         if (!parseString(scanner) && !parseAttributeValue(scanner)) return;

@@ -67,11 +67,6 @@ void Scanner::searchLocation(std::uint64_t location) {
     position_ = location;
 }
 
-void Scanner::setRangeIndex(std::size_t index) {
-    rangeIndex_ = std::min(index, lines_.size() - 1);
-    lineEnd_ = lines_[rangeIndex_].end();
-}
-
 void Scanner::advanceToNextLine() {
     if (rangeIndex_ + 1 < lines_.size())
         enterLine(rangeIndex_ + 1);
@@ -90,11 +85,6 @@ std::u16string_view Scanner::previousWordWithCharactersFromSet(CharacterClassSet
     std::uint64_t start = position_;
     while (start > limit && hasClass(string_[start - 1], set)) --start;
     return string_.substr(start, position_ - start);
-}
-
-std::uint64_t Scanner::locationOfCharacter(char16_t character, Range range) const {
-    const std::size_t found = string_.substr(range.location, range.length).find(character);
-    return found == std::u16string_view::npos ? NotFound : range.location + found;
 }
 
 bool Scanner::matchString(std::u16string_view text) {
@@ -132,13 +122,10 @@ std::size_t Scanner::skipEmptyLines() {
     if (atEndOfString()) return 0;
     std::size_t count = 0;
     for (;;) {
-        beginTransaction();
+        ScannerTransaction line(*this);
         skipWhitespace();
-        if (!atEndOfLine()) {
-            commitTransaction(false);
-            return count;
-        }
-        commitTransaction(true);
+        if (!atEndOfLine()) return count;  // back to where this line's pass began
+        line.keep();
         advanceToNextLine();
         ++count;
         if (atEndOfString()) return count;
@@ -146,7 +133,7 @@ std::size_t Scanner::skipEmptyLines() {
 }
 
 std::size_t Scanner::skipIndentationUpTo(std::size_t maxColumns) {
-    beginTransaction();
+    ScannerTransaction indentation(*this);
     std::size_t width = 0;
     if (!atEndOfLine() && maxColumns > 0) {
         do {
@@ -160,7 +147,7 @@ std::size_t Scanner::skipIndentationUpTo(std::size_t maxColumns) {
             advance();
         } while (!atEndOfLine() && width < maxColumns);
     }
-    commitTransaction(width <= maxColumns);
+    indentation.commit(width <= maxColumns);
     return width;
 }
 
@@ -195,15 +182,12 @@ std::size_t Scanner::skipNestedBracketsWithDelimiter(char16_t delimiter) {
         }
     }
     if (nextCharacter() != open) return 0;
-    beginTransaction();
+    ScannerTransaction brackets(*this);
     const std::uint64_t start = position_;
     advance();
     std::size_t depth = 1;
     while (depth > 0) {
-        if (atEndOfLine()) {
-            commitTransaction(false);
-            return 0;
-        }
+        if (atEndOfLine()) return 0;  // rolled back: the brackets must close on this line
         skipWhile([open, close](char16_t c) { return c != open && c != close && c != u'\\'; });
         const char16_t c = nextCharacter();
         advance();
@@ -214,7 +198,7 @@ std::size_t Scanner::skipNestedBracketsWithDelimiter(char16_t delimiter) {
         else if (c == u'\\')
             advance();
     }
-    commitTransaction(true);
+    brackets.keep();
     return position_ - start;
 }
 
@@ -224,15 +208,9 @@ std::size_t Scanner::skipToEndOfLine() {
     return left;
 }
 
-std::size_t Scanner::skipToLastCharacterOfLine() {
-    const std::size_t left = lineEnd_ - position_;
-    if (left > 0) position_ = lineEnd_ - 1;
-    return left - 1;
-}
-
-void Scanner::throwUnderflow() {
-    throw ScannerError("Transaction underflow",
-                       "Could not commit transaction because the stack is empty");
+void Scanner::throwOutOfOrder() {
+    throw ScannerError("Transaction out of order",
+                       "Could not commit a transaction that is not the innermost open one");
 }
 
 }  // namespace quippa::markdown

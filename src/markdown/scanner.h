@@ -1,7 +1,7 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "character_classes.h"
-#include "parse_memo.h"
 #include "range.h"
 
 namespace quippa::markdown {
@@ -26,7 +25,8 @@ private:
 };
 
 // The cursor every parser reads with: a list of lines (ranges of one shared
-// string) and one scan position, with nested transactions for backtracking.
+// string) and one scan position, with nested transactions for backtracking
+// (opened and closed only through ScannerTransaction, below).
 class Scanner {
 public:
     // Lines are the text split at its line terminators.
@@ -58,22 +58,17 @@ public:
     Range currentLineRange() const { return lines_[rangeIndex_]; }
     Range currentRange() const { return {position_, lineEnd_ - position_}; }
     std::size_t rangeIndex() const { return rangeIndex_; }
-    void setRangeIndex(std::size_t index);
     // Returns to a place this scanner stood before (line index and position).
     void moveTo(std::size_t rangeIndex, std::uint64_t location) {
-        setRangeIndex(rangeIndex);
+        rangeIndex_ = std::min(rangeIndex, lines_.size() - 1);
+        lineEnd_ = lines_[rangeIndex_].end();
         position_ = location;
     }
     std::uint64_t startLocation() const { return startLocation_; }
-    void setStartLocation(std::uint64_t location) { startLocation_ = location; }
     std::size_t transactionDepth() const { return transactions_.size(); }
-    // Unique per scanner in the process, so parsers can tell their memos apart.
+    // Unique per scanner in the process, so parsers can tell the caches they
+    // keep for one scanner from those of another (ScannerCache).
     std::uint64_t id() const { return id_; }
-    // Findings of earlier attempts on this scanner (made on first use).
-    ParseMemo& memo() {
-        if (!memo_) memo_ = std::make_unique<ParseMemo>();
-        return *memo_;
-    }
 
     bool atBeginningOfLine() const { return position_ == lines_[rangeIndex_].location; }
     bool atEndOfLine() const { return position_ == lineEnd_; }
@@ -96,7 +91,6 @@ public:
     std::u16string_view previousWord() const {
         return previousWordWithCharactersFromSet(AlphanumericClass);
     }
-    std::uint64_t locationOfCharacter(char16_t character, Range range) const;
 
     bool matchString(std::u16string_view text);
     std::size_t skipCharactersFromSet(CharacterClassSet set) {
@@ -119,14 +113,26 @@ public:
     std::size_t skipIndentationUpTo(std::size_t maxColumns);
     std::size_t skipNestedBracketsWithDelimiter(char16_t delimiter);
     std::size_t skipToEndOfLine();
-    std::size_t skipToLastCharacterOfLine();
 
-    void beginTransaction() {
+private:
+    friend class ScannerTransaction;
+
+    struct Transaction {
+        std::size_t rangeIndex;
+        std::uint64_t position;
+        std::uint64_t startLocation;
+    };
+
+    // Opens a transaction at the scan position; answers how many are open now.
+    std::size_t beginTransaction() {
         transactions_.push_back({rangeIndex_, position_, startLocation_});
         startLocation_ = position_;
+        return transactions_.size();
     }
-    void commitTransaction(bool keep) {
-        if (transactions_.empty()) throwUnderflow();
+    // Closes the innermost transaction, which must be the one that `depth`
+    // (what its begin answered) names; keeps the position or rolls back.
+    void commitTransaction(std::size_t depth, bool keep) {
+        if (depth == 0 || depth != transactions_.size()) throwOutOfOrder();
         const Transaction saved = transactions_.back();
         transactions_.pop_back();
         startLocation_ = saved.startLocation;
@@ -137,16 +143,9 @@ public:
         }
     }
 
-private:
-    struct Transaction {
-        std::size_t rangeIndex;
-        std::uint64_t position;
-        std::uint64_t startLocation;
-    };
-
     void enterLine(std::size_t index);
     void searchLocation(std::uint64_t location);
-    [[noreturn]] static void throwUnderflow();
+    [[noreturn]] static void throwOutOfOrder();
 
     static std::uint64_t nextId();
 
@@ -159,7 +158,39 @@ private:
     std::uint64_t lineEnd_ = 0;
     std::uint64_t startLocation_ = 0;
     std::vector<Transaction> transactions_;
-    std::unique_ptr<ParseMemo> memo_;
+};
+
+// One scanner transaction, open from its construction until it is committed
+// (keep, rollBack or commit) or its scope ends, which rolls the scanner back.
+// Every attempt runs in one: no path can leave a transaction open, and a
+// transaction can only be closed while it is the innermost one.
+class ScannerTransaction {
+public:
+    explicit ScannerTransaction(Scanner& scanner)
+        : scanner_(scanner), depth_(scanner.beginTransaction()) {}
+    ~ScannerTransaction() {
+        if (depth_ != 0) scanner_.commitTransaction(depth_, false);
+    }
+    ScannerTransaction(const ScannerTransaction&) = delete;
+    ScannerTransaction& operator=(const ScannerTransaction&) = delete;
+
+    // Keeps what the attempt read (true) or returns to where it began (false).
+    void commit(bool keep) {
+        scanner_.commitTransaction(depth_, keep);
+        depth_ = 0;
+    }
+    void keep() { commit(true); }
+    void rollBack() { commit(false); }
+    // Keeps what was read so far and goes on as a new transaction from here,
+    // so that the start location moves to the scan position.
+    void keepAndBeginAgain() {
+        scanner_.commitTransaction(depth_, true);
+        depth_ = scanner_.beginTransaction();
+    }
+
+private:
+    Scanner& scanner_;
+    std::size_t depth_;
 };
 
 }  // namespace quippa::markdown

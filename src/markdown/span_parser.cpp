@@ -38,12 +38,6 @@ std::size_t closerIndex(char16_t delimiter, int remaining) {
 
 SpanParser::SpanParser(Extensions extensions) : extensions_(extensions) {}
 
-Element* SpanParser::makeElement(ElementType type, Range range) {
-    Element* element = document_->makeElement(type);
-    element->setRange(range);
-    return element;
-}
-
 Element* SpanParser::makeTextRun(std::uint64_t start, std::uint64_t end) {
     return makeElement(ElementType::None, makeRangeBetween(start, end));
 }
@@ -51,14 +45,6 @@ Element* SpanParser::makeTextRun(std::uint64_t start, std::uint64_t end) {
 Element* SpanParser::makeEntity(Range range, std::u16string_view value) {
     Element* element = makeElement(ElementType::Entity, range);
     element->setStringValue(value);
-    return element;
-}
-
-template <class Attempt>
-Element* SpanParser::attempt(Scanner& scanner, Attempt attemptMember) {
-    scanner.beginTransaction();
-    Element* element = (this->*attemptMember)(scanner);
-    scanner.commitTransaction(element != nullptr);
     return element;
 }
 
@@ -127,10 +113,10 @@ bool SpanParser::testPasses(Scanner& scanner, const Test& test) const {
 
 // The closing tests look only at the characters around a place, so where they
 // can pass is known in advance: an opener with no such place after it fails.
-bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) const {
-    ParseMemo& memo = scanner.memo();
-    if (!memo.closersKnown) {
-        memo.closersKnown = true;
+bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) {
+    SpanCaches& caches = caches_.of(scanner);
+    if (!caches.closersKnown) {
+        caches.closersKnown = true;
         const std::u16string_view text = scanner.string();
         const bool intraword = extensions_ & ExtensionIntrawordUnderscores;
         for (const Range& line : scanner.lineRanges()) {
@@ -138,7 +124,7 @@ bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) const {
                 const char16_t c = text[q];
                 if ((c != u'~' && c != u'*' && c != u'_') || isWhitespace(text[q - 1])) continue;
                 if (c == u'~') {
-                    if (q + 1 < line.end() && text[q + 1] == u'~') memo.closerLimits[0] = q + 1;
+                    if (q + 1 < line.end() && text[q + 1] == u'~') caches.closerLimits[0] = q + 1;
                     continue;
                 }
                 std::uint64_t run = 0;
@@ -149,13 +135,13 @@ bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) const {
                     const std::uint64_t after = q + consumed;
                     if (intraword && c == u'_' && after < line.end() && isAlphanumeric(text[after]))
                         continue;
-                    memo.closerLimits[closerIndex(c, remaining)] = q + 1;
+                    caches.closerLimits[closerIndex(c, remaining)] = q + 1;
                 }
             }
         }
     }
     const int remaining = test.remaining ? *test.remaining : 1;
-    return memo.closerLimits[closerIndex(test.delimiter, remaining)] > scanner.location();
+    return caches.closerLimits[closerIndex(test.delimiter, remaining)] > scanner.location();
 }
 
 std::uint32_t SpanParser::flags() const {
@@ -174,7 +160,7 @@ void SpanParser::setFlags(std::uint32_t flags) {
 // the same state behave alike from there on. The start of the pending text run
 // matters only to the look-back of bare e-mail addresses and URLs, so it is
 // kept only as far as such a look-back can reach.
-ParseMemo::SpanState SpanParser::loopState(Scanner& scanner, const Test& test) {
+SpanState SpanParser::loopState(Scanner& scanner, const Test& test) {
     std::uint32_t code = test.kind;
     code |= std::uint32_t(test.remaining ? *test.remaining : 0) << 2;
     code |= flags() << 4;
@@ -184,50 +170,46 @@ ParseMemo::SpanState SpanParser::loopState(Scanner& scanner, const Test& test) {
     const std::u16string_view text = scanner.string();
     if (parseLinks_ && (extensions_ & ExtensionAutolinks) && location < text.size()) {
         const char16_t c = text[location];
-        if (hasClass(c, AddressLocalClass) || c == u'@' || c == u':') {
-            buildLocalRunStarts(scanner);
-            const ParseMemo& memo = scanner.memo();
-            const std::uint64_t runStart = memo.localRunStarts[location - memo.localRunBase];
-            lookbackLimit =
-                std::max({scanner.startLocation(), scanner.currentLineRange().location, runStart});
-        }
+        if (hasClass(c, AddressLocalClass) || c == u'@' || c == u':')
+            lookbackLimit = std::max({scanner.startLocation(), scanner.currentLineRange().location,
+                                      localPartStart(scanner, location)});
     }
-    return ParseMemo::SpanState::make(location, lookbackLimit, code, depth_);
+    return SpanState::make(location, lookbackLimit, code, depth_);
 }
 
-void SpanParser::buildLocalRunStarts(Scanner& scanner) {
-    ParseMemo& memo = scanner.memo();
-    if (memo.localRunStarts.empty()) {
+std::uint64_t SpanParser::localPartStart(Scanner& scanner, std::uint64_t location) {
+    SpanCaches& caches = caches_.of(scanner);
+    if (caches.localRunStarts.empty()) {
         const auto lines = scanner.lineRanges();
         const std::uint64_t base = lines.front().location;
         const std::uint64_t end = lines.back().end();
         const std::u16string_view text = scanner.string();
-        memo.localRunBase = base;
-        memo.localRunStarts.resize(end - base + 1);
+        caches.localRunBase = base;
+        caches.localRunStarts.resize(end - base + 1);
         std::uint64_t runStart = base;
         for (std::uint64_t i = base; i <= end; ++i) {
-            memo.localRunStarts[i - base] = runStart;
+            caches.localRunStarts[i - base] = runStart;
             if (i < text.size() && !hasClass(text[i], AddressLocalClass)) runStart = i + 1;
         }
     }
+    return caches.localRunStarts[location - caches.localRunBase];
 }
 
 void SpanParser::rememberFailedStates(Scanner& scanner, std::size_t firstVisited) {
-    ParseMemo& memo = scanner.memo();
+    SpanCaches& caches = caches_.of(scanner);
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.failedSpanStates.insertIfAbsent(visitedStates_[i], {});
+        caches.failedStates.insertIfAbsent(visitedStates_[i], {});
 }
 
 void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
-                                      const ParseMemo::SpanEnd& end) {
-    ParseMemo& memo = scanner.memo();
+                                      const SpanCaches::SpanEnd& end) {
+    SpanCaches& caches = caches_.of(scanner);
     for (std::size_t i = firstVisited; i < visitedStates_.size(); ++i)
-        memo.closedStrikethroughStates.insertIfAbsent(visitedStates_[i], end);
+        caches.closedStrikethroughStates.insertIfAbsent(visitedStates_[i], end);
 }
 
 void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
-    ParseMemo& memo = scanner.memo();
-    if (memo.deferredStrikethroughs.empty()) return;
+    if (caches_.of(scanner).deferredStrikethroughs.empty()) return;
     const std::size_t rangeIndex = scanner.rangeIndex();
     const std::uint64_t location = scanner.location();
     const std::uint32_t savedFlags = flags();
@@ -236,9 +218,10 @@ void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& el
     while (!pending.empty()) {
         Element* element = pending.back();
         pending.pop_back();
-        if (const ParseMemo::DeferredContent* found = memo.deferredStrikethroughs.find(element)) {
-            const ParseMemo::DeferredContent content = *found;
-            memo.deferredStrikethroughs.erase(element);
+        auto& deferred = caches_.of(scanner).deferredStrikethroughs;
+        if (const SpanCaches::DeferredContent* found = deferred.find(element->index())) {
+            const SpanCaches::DeferredContent content = *found;
+            deferred.erase(element->index());
             depth_ = content.depth;
             setFlags(content.flags);
             scanner.moveTo(content.rangeIndex, content.location);
@@ -255,33 +238,29 @@ void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& el
 
 std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const Test& test,
                                                         bool* deferred) {
-    ElementList result;
-    scanner.beginTransaction();
-    if (scanner.atEndOfString()) {
-        scanner.commitTransaction(false);
-        return std::nullopt;
-    }
+    if (scanner.atEndOfString()) return std::nullopt;
+    // The loop's transaction begins where the pending text run begins: each
+    // element or line end ends the run and begins the transaction again.
+    ScannerTransaction run(scanner);
     // Loops that look for a closing delimiter may fail after reading to the end;
     // their states are remembered so that later loops stop where one failed.
     const bool remembersStates =
         test.kind == Test::EmphasisCloser || test.kind == Test::StrikethroughCloser;
     const std::size_t firstVisited = visitedStates_.size();
     ++depth_;
-    auto fail = [&]() -> std::optional<ElementList> {
-        if (remembersStates) rememberFailedStates(scanner, firstVisited);
-        visitedStates_.resize(firstVisited);
-        --depth_;
-        scanner.commitTransaction(false);
-        return std::nullopt;
-    };
+    ElementList result;
+    // How the loop ended: it failed, its test passed, or it reached a state
+    // known to close (a strikethrough that leaves its children for later).
+    enum class End { Failed, Closed, KnownToClose };
+    End end = End::Failed;
+    SpanCaches::SpanEnd knownEnd;
     for (;;) {
         if (Element* element = parseNextElement(scanner)) {
             const std::uint64_t location = element->range().location;
             if (scanner.startLocation() != location)
                 result.append(makeTextRun(scanner.startLocation(), location));
             result.append(element);
-            scanner.commitTransaction(true);
-            scanner.beginTransaction();
+            run.keepAndBeginAgain();
         } else if (scanner.atEndOfLine()) {
             const std::uint64_t location = scanner.location();
             if (scanner.startLocation() != location)
@@ -291,29 +270,24 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
                 result.append(makeElement(ElementType::LineBreak, Range{location, 1}));
             result.append(makeEntity(Range{location, 1}, LineFeed));
             scanner.advanceToNextLine();
-            scanner.commitTransaction(true);
-            scanner.beginTransaction();
+            run.keepAndBeginAgain();
         } else if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) {
             scanner.advance();
         }
 
         if (remembersStates) {
-            const ParseMemo::SpanState state = loopState(scanner, test);
-            ParseMemo& memo = scanner.memo();
-            if (!memo.failedSpanStates.empty() && memo.failedSpanStates.contains(state))
-                return fail();
-            if (deferred && !memo.closedStrikethroughStates.empty()) {
-                const ParseMemo::SpanEnd* closed = memo.closedStrikethroughStates.find(state);
-                if (closed) {
-                    const ParseMemo::SpanEnd end = *closed;
-                    rememberClosedStates(scanner, firstVisited, end);
-                    scanner.moveTo(end.rangeIndex, end.end);
-                    setFlags(end.flagsAfter);
-                    scanner.commitTransaction(true);
-                    visitedStates_.resize(firstVisited);
-                    --depth_;
-                    *deferred = true;
-                    return ElementList{};
+            const SpanState state = loopState(scanner, test);
+            const SpanCaches& caches = caches_.of(scanner);
+            if (!caches.failedStates.empty() && caches.failedStates.contains(state)) {
+                end = End::Failed;
+                break;
+            }
+            if (deferred && !caches.closedStrikethroughStates.empty()) {
+                if (const SpanCaches::SpanEnd* closed =
+                        caches.closedStrikethroughStates.find(state)) {
+                    knownEnd = *closed;
+                    end = End::KnownToClose;
+                    break;
                 }
             }
             visitedStates_.push_back(state);
@@ -323,29 +297,50 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
             if (!scanner.atEndOfString()) continue;
             if (scanner.startLocation() != scanner.location())
                 result.append(makeTextRun(scanner.startLocation(), scanner.location()));
-            scanner.commitTransaction(true);
-            visitedStates_.resize(firstVisited);
-            --depth_;
-            return result;
+            end = End::Closed;
+            break;
         }
-        scanner.beginTransaction();
+        ScannerTransaction probe(scanner);
         const std::uint64_t probeLocation = scanner.location();
         if (testPasses(scanner, test)) {
-            scanner.commitTransaction(true);
+            probe.keep();
             if (scanner.startLocation() != probeLocation)
                 result.append(makeTextRun(scanner.startLocation(), probeLocation));
-            scanner.commitTransaction(true);
+            end = End::Closed;
+            break;
+        }
+        probe.rollBack();
+        if (scanner.atEndOfString()) {
+            end = End::Failed;
+            break;
+        }
+    }
+
+    // The one way out: what the loop's states tell later loops, then the depth
+    // and the transaction.
+    switch (end) {
+        case End::Failed:
+            if (remembersStates) rememberFailedStates(scanner, firstVisited);
+            break;
+        case End::Closed:
             if (test.kind == Test::StrikethroughCloser)
                 rememberClosedStates(
                     scanner, firstVisited,
                     {scanner.location(), std::uint32_t(scanner.rangeIndex()), flags()});
-            visitedStates_.resize(firstVisited);
-            --depth_;
-            return result;
-        }
-        scanner.commitTransaction(false);
-        if (scanner.atEndOfString()) return fail();
+            break;
+        case End::KnownToClose:
+            rememberClosedStates(scanner, firstVisited, knownEnd);
+            scanner.moveTo(knownEnd.rangeIndex, knownEnd.end);
+            setFlags(knownEnd.flagsAfter);
+            *deferred = true;
+            result = ElementList{};
+            break;
     }
+    visitedStates_.resize(firstVisited);
+    --depth_;
+    run.commit(end != End::Failed);
+    if (end == End::Failed) return std::nullopt;
+    return result;
 }
 
 // Attempts are tried only where their first characters are present; an attempt
@@ -364,17 +359,22 @@ Element* SpanParser::parseNextElement(Scanner& scanner) {
             if ((extensions_ & ExtensionStrikethrough) && followedBy(u"~~"))
                 element = attempt(scanner, &SpanParser::parseStrikethrough);
             break;
-        case u'@': {
-            // The address needs a local part right before the at sign.
-            const std::uint64_t limit =
-                std::max(scanner.currentLineRange().location, scanner.startLocation());
-            if (autolinks && at > limit && hasClass(text[at - 1], AddressLocalClass))
-                element = attempt(scanner, &SpanParser::parseAutolinkEmailAddress);
+        case u'@':
+            // The address needs a local part right before the at sign, within
+            // the pending text run.
+            if (autolinks) {
+                const std::u16string_view local =
+                    scanner.previousWordWithCharactersFromSet(AddressLocalClass);
+                if (!local.empty())
+                    element =
+                        attempt(scanner, [&] { return parseAutolinkEmailAddress(scanner, local); });
+            }
             break;
-        }
         case u':':
-            if (autolinks && followedBy(u"://"))
-                element = attempt(scanner, &SpanParser::parseAutolinkURL);
+            if (autolinks && followedBy(u"://")) {
+                const std::u16string_view scheme = scanner.previousWord();
+                element = attempt(scanner, [&] { return parseAutolinkURL(scanner, scheme); });
+            }
             break;
         case u'w':
             if (autolinks && followedBy(u"www."))
@@ -412,16 +412,14 @@ Element* SpanParser::parseNextElement(Scanner& scanner) {
                 element = attempt(scanner, &SpanParser::parseAutomaticLink);
                 if (!element) element = attempt(scanner, &SpanParser::parseAutomaticEmailLink);
             }
-            if (!element) {
-                scanner.beginTransaction();
-                element = htmlParser_.parseInlineTagWithScanner(scanner, *document_);
-                scanner.commitTransaction(element != nullptr);
-            }
-            if (!element) {
-                scanner.beginTransaction();
-                element = htmlParser_.parseCommentWithScanner(scanner, *document_);
-                scanner.commitTransaction(element != nullptr);
-            }
+            if (!element)
+                element = attempt(scanner, [&] {
+                    return htmlParser_.parseInlineTagWithScanner(scanner, *document_);
+                });
+            if (!element)
+                element = attempt(scanner, [&] {
+                    return htmlParser_.parseCommentWithScanner(scanner, *document_);
+                });
             if (!element) element = attempt(scanner, &SpanParser::parseLeftAngleBracket);
             break;
         default:
@@ -444,11 +442,13 @@ Element* SpanParser::parseAmpersand(Scanner& scanner) {
     if (scanner.nextCharacter() != u'&') return nullptr;
     const std::uint64_t start = scanner.location();
     scanner.advance();
-    scanner.beginTransaction();
-    if (scanner.nextCharacter() == u'#') scanner.advance();
-    scanner.skipCharactersFromSet(AlphanumericClass);
-    const bool isReference = scanner.nextCharacter() == u';';
-    scanner.commitTransaction(false);
+    bool isReference = false;
+    {
+        const ScannerTransaction lookAhead(scanner);
+        if (scanner.nextCharacter() == u'#') scanner.advance();
+        scanner.skipCharactersFromSet(AlphanumericClass);
+        isReference = scanner.nextCharacter() == u';';
+    }
     if (isReference) return nullptr;
     return makeEntity(Range{start, 1}, EscapedAmpersand);
 }
@@ -471,39 +471,8 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
     if (scanner.nextCharacter() != u'`') return nullptr;
     const std::uint64_t start = scanner.location();
 
-    // The span is closed only by a later run of backticks at least as long as
-    // the opening one; the runs are listed once, so an opener that cannot close
-    // costs no reading.
-    ParseMemo& memo = scanner.memo();
-    if (!memo.backtickRunsKnown) {
-        memo.backtickRunsKnown = true;
-        const std::u16string_view text = scanner.string();
-        for (const Range& line : scanner.lineRanges()) {
-            for (std::uint64_t i = line.location; i < line.end();) {
-                if (text[i] != u'`') {
-                    ++i;
-                    continue;
-                }
-                std::uint64_t end = i;
-                while (end < line.end() && text[end] == u'`') ++end;
-                memo.backtickRuns.push_back({i, end - i, 0});
-                i = end;
-            }
-        }
-        std::uint64_t longest = 0;
-        for (auto run = memo.backtickRuns.rbegin(); run != memo.backtickRuns.rend(); ++run)
-            run->longestFromHere = longest = std::max(longest, run->length);
-    }
-    const auto later =
-        std::upper_bound(memo.backtickRuns.begin(), memo.backtickRuns.end(), start,
-                         [](std::uint64_t location, const ParseMemo::BacktickRun& run) {
-                             return location < run.location;
-                         });
-    // The opening run is the one holding the start (the opener may begin inside it).
-    if (later == memo.backtickRuns.begin()) return nullptr;
-    const ParseMemo::BacktickRun& opening = *(later - 1);
-    const std::uint64_t fence = opening.location + opening.length - start;
-    if (later == memo.backtickRuns.end() || later->longestFromHere < fence) return nullptr;
+    const std::uint64_t fence = codeSpanFenceAt(scanner, start);
+    if (fence == 0) return nullptr;
     scanner.setLocation(start + fence);
 
     scanner.skipWhitespace();
@@ -549,28 +518,68 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
     return element;
 }
 
+// The span is closed only by a later run of backticks at least as long as the
+// opening one; the runs are listed once, so an opener that cannot close costs
+// no reading.
+std::uint64_t SpanParser::codeSpanFenceAt(Scanner& scanner, std::uint64_t start) {
+    SpanCaches& caches = caches_.of(scanner);
+    std::vector<SpanCaches::BacktickRun>& runs = caches.backtickRuns;
+    if (!caches.backtickRunsKnown) {
+        caches.backtickRunsKnown = true;
+        const std::u16string_view text = scanner.string();
+        for (const Range& line : scanner.lineRanges()) {
+            for (std::uint64_t i = line.location; i < line.end();) {
+                if (text[i] != u'`') {
+                    ++i;
+                    continue;
+                }
+                std::uint64_t end = i;
+                while (end < line.end() && text[end] == u'`') ++end;
+                runs.push_back({i, end - i, 0});
+                i = end;
+            }
+        }
+        std::uint64_t longest = 0;
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            run->longestFromHere = longest = std::max(longest, run->length);
+    }
+    const auto later =
+        std::upper_bound(runs.begin(), runs.end(), start,
+                         [](std::uint64_t location, const SpanCaches::BacktickRun& run) {
+                             return location < run.location;
+                         });
+    // The opening run is the one holding the start (the opener may begin inside it).
+    if (later == runs.begin()) return 0;
+    const SpanCaches::BacktickRun& opening = *(later - 1);
+    const std::uint64_t fence = opening.location + opening.length - start;
+    if (later == runs.end() || later->longestFromHere < fence) return 0;
+    return fence;
+}
+
 Element* SpanParser::parseStrikethrough(Scanner& scanner) {
     const std::uint64_t start = scanner.location();
     if (!scanner.matchString(u"~~")) return nullptr;
     if (depth_ >= MaxSpanNesting) return nullptr;
     const Test test{Test::StrikethroughCloser, u'~'};
     if (!closerMayFollow(scanner, test)) return nullptr;
-    const ParseMemo::DeferredContent content{scanner.location(),
-                                             std::uint32_t(scanner.rangeIndex()),
-                                             std::uint16_t(flags()), std::uint16_t(depth_)};
+    const SpanCaches::DeferredContent content{scanner.location(),
+                                              std::uint32_t(scanner.rangeIndex()),
+                                              std::uint16_t(flags()), std::uint16_t(depth_)};
 
     // What follows the opener depends only on this place, the flags and the
-    // depth, so an answer found before is given again. Its element can be
-    // handed out again: the attempt that held it before was dropped, as kept
-    // elements lie wholly before the scan position.
-    const auto key = ParseMemo::SpanState::make(start, NotFound, flags(), depth_);
-    auto& known = scanner.memo().strikethroughs;
-    if (const ParseMemo::SpanOutcome* entry = known.find(key)) {
-        const ParseMemo::SpanOutcome& outcome = *entry;
-        if (!outcome.element) return nullptr;
-        scanner.moveTo(outcome.rangeIndex, outcome.end);
-        setFlags(outcome.flagsAfter);
-        return outcome.element;
+    // depth, so an answer found before is given again: a new element over the
+    // same text, whose children are read once it is known to be kept, as are
+    // those of a loop that stopped at a state known to close.
+    const auto key = SpanState::make(start, NotFound, flags(), depth_);
+    if (const SpanCaches::StrikethroughOutcome* known =
+            caches_.of(scanner).strikethroughs.find(key)) {
+        if (!known->closes) return nullptr;
+        scanner.moveTo(known->rangeIndex, known->end);
+        setFlags(known->flagsAfter);
+        Element* element =
+            makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
+        caches_.of(scanner).deferredStrikethroughs.assign(element->index(), content);
+        return element;
     }
     bool deferred = false;
     std::optional<ElementList> children = parseWithScanner(scanner, test, &deferred);
@@ -579,11 +588,13 @@ Element* SpanParser::parseStrikethrough(Scanner& scanner) {
         element =
             makeElement(ElementType::Strikethrough, makeRangeBetween(start, scanner.location()));
         if (deferred)
-            scanner.memo().deferredStrikethroughs.assign(element, content);
+            caches_.of(scanner).deferredStrikethroughs.assign(element->index(), content);
         else
             element->setChildren(*children);
     }
-    known.assign(key, {element, scanner.location(), std::uint32_t(scanner.rangeIndex()), flags()});
+    caches_.of(scanner).strikethroughs.assign(
+        key, {scanner.location(), std::uint32_t(scanner.rangeIndex()), std::uint16_t(flags()),
+              children.has_value()});
     return element;
 }
 

@@ -10,6 +10,8 @@
 #include "extensions.h"
 #include "html_parser.h"
 #include "scanner.h"
+#include "scanner_cache.h"
+#include "span_caches.h"
 
 namespace quippa::markdown {
 
@@ -21,12 +23,8 @@ class SpanParser {
 public:
     explicit SpanParser(Extensions extensions);
 
-    Extensions extensions() const { return extensions_; }
-    HTMLParser& htmlParser() { return htmlParser_; }
     // The document new elements are made in; set before parsing.
     void setDocument(Document* document) { document_ = document; }
-    Element* blockElement() const { return blockElement_; }
-    void setBlockElement(Element* element) { blockElement_ = element; }
     bool parseEm() const { return parseEm_; }
     bool parseStrong() const { return parseStrong_; }
     bool parseLinks() const { return parseLinks_; }
@@ -57,17 +55,43 @@ private:
     // (which a parse on this scanner made and keeps), and of their descendants.
     void completeDeferredContent(Scanner& scanner, const ElementList& elements);
     bool testPasses(Scanner& scanner, const Test& test) const;
-    // Whether the closing test can pass anywhere after the scan position.
-    bool closerMayFollow(Scanner& scanner, const Test& test) const;
-    ParseMemo::SpanState loopState(Scanner& scanner, const Test& test);
-    void buildLocalRunStarts(Scanner& scanner);
+    SpanState loopState(Scanner& scanner, const Test& test);
     void rememberFailedStates(Scanner& scanner, std::size_t firstVisited);
     void rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
-                              const ParseMemo::SpanEnd& end);
+                              const SpanCaches::SpanEnd& end);
     Element* parseNextElement(Scanner& scanner);
     // parseEm_, parseStrong_, parseLinks_ and parseImages_ as bits, lowest first.
     std::uint32_t flags() const;
     void setFlags(std::uint32_t flags);
+
+    // Queries about the scanner's text, answered from caches_, so that a run of
+    // openers reads each stretch of it once.
+
+    // Whether the closing test can pass anywhere after the scan position.
+    bool closerMayFollow(Scanner& scanner, const Test& test);
+    // The length of the opener of a code span at `start` (the rest of the
+    // backtick run there) when a later run of the lines is at least as long,
+    // else 0: no code span can close.
+    std::uint64_t codeSpanFenceAt(Scanner& scanner, std::uint64_t start);
+    // Where the "]" stands that closes the link text whose "[" is at the scan
+    // position; none when the brackets do not balance.
+    std::optional<ScannerPlace> linkTextCloser(Scanner& scanner);
+    // How the target of an inline link that begins at the scan position ends;
+    // none when the line ends first.
+    struct LinkTargetEnd {
+        std::uint64_t location;  // its closing ")", or the space or tab after it
+        bool atBlank;            // ended by a space or tab
+        int depth;               // at a blank: the parentheses open, the link's own included
+    };
+    std::optional<LinkTargetEnd> inlineLinkTargetEnd(Scanner& scanner);
+    // Where the double quote stands that is followed by ")" on the line, from
+    // the scan position on; none when there is none.
+    std::optional<std::uint64_t> linkTitleCloser(Scanner& scanner);
+    // Where the next ">" on the line stands, from the scan position on (the
+    // line end when there is none).
+    std::uint64_t greaterThanOnLine(Scanner& scanner);
+    // Where the run of e-mail local-part characters that ends at `location` begins.
+    std::uint64_t localPartStart(Scanner& scanner, std::uint64_t location);
 
     Element* parseBackslash(Scanner& scanner);
     Element* parseAmpersand(Scanner& scanner);
@@ -85,24 +109,43 @@ private:
     Element* parseImage(Scanner& scanner);
     Element* parseAutomaticLink(Scanner& scanner);
     Element* parseAutomaticEmailLink(Scanner& scanner);
-    Element* parseAutolinkEmailAddress(Scanner& scanner);
-    Element* parseAutolinkURL(Scanner& scanner);
+    // The bare address and URL begin before the character they are tried at:
+    // the dispatcher reads that part (`local`, `scheme`) before the attempt.
+    Element* parseAutolinkEmailAddress(Scanner& scanner, std::u16string_view local);
+    Element* parseAutolinkURL(Scanner& scanner, std::u16string_view scheme);
     Element* parseAutolinkWWWURL(Scanner& scanner);
     bool parseAutolinkDomain(Scanner& scanner);
     void parseAutolinkPath(Scanner& scanner);
     std::optional<Range> readAngleBracketContent(Scanner& scanner);
-    const ParseMemo::LinkTargetStretch& linkTargetStretch(Scanner& scanner);
     std::u16string_view stringWithBackslashEscapesRemoved(std::u16string_view text);
 
-    Element* makeElement(ElementType type, Range range);
+    Element* makeElement(ElementType type, Range range) {
+        Element* element = document_->makeElement(type);
+        element->setRange(range);
+        return element;
+    }
     Element* makeTextRun(std::uint64_t start, std::uint64_t end);
     Element* makeEntity(Range range, std::u16string_view value);
     // Runs an attempt inside its own transaction, kept only when it succeeds.
+    // Out of line on purpose: inlined into the dispatcher, the copy of the scan
+    // position into the transaction made the compiler read the position with
+    // one wide load at the dispatcher's entry, which waits on every step for
+    // the position the loop has just written (no store forwarding): 40% slower
+    // on long runs of plain text and openers.
     template <class Attempt>
-    Element* attempt(Scanner& scanner, Attempt attemptMember);
+    [[gnu::noinline]] Element* attempt(Scanner& scanner, Attempt&& body) {
+        ScannerTransaction transaction(scanner);
+        Element* element = body();
+        transaction.commit(element != nullptr);
+        return element;
+    }
+    Element* attempt(Scanner& scanner, Element* (SpanParser::*member)(Scanner&)) {
+        return attempt(scanner, [&] { return (this->*member)(scanner); });
+    }
 
     Extensions extensions_;
     HTMLParser htmlParser_;
+    ScannerCache<SpanCaches> caches_;
     Document* document_ = nullptr;
     Element* blockElement_ = nullptr;
     bool parseEm_ = true;
@@ -110,9 +153,8 @@ private:
     bool parseLinks_ = true;
     bool parseImages_ = true;
     std::size_t referenceCount_ = 0;
-    std::uint32_t depth_ = 0;                          // nested span loops
-    std::vector<ParseMemo::SpanState> visitedStates_;  // states of the loops running
-    std::vector<Range> linkTextPieces_;
+    std::uint32_t depth_ = 0;               // nested span loops
+    std::vector<SpanState> visitedStates_;  // states of the loops running
 };
 
 }  // namespace quippa::markdown

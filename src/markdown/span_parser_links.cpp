@@ -84,13 +84,30 @@ std::optional<std::vector<Range>> SpanParser::parseLinkTextBody(Scanner& scanner
     if (scanner.nextCharacter() != u'[') return std::nullopt;
     const std::uint64_t open = scanner.location();
     const std::size_t openLine = scanner.rangeIndex();
-    ParseMemo& memo = scanner.memo();
+    const std::optional<ScannerPlace> close = linkTextCloser(scanner);
+    if (!close) return std::nullopt;
 
-    // The closing bracket of every "[" met on the way is remembered, so nested
-    // and unbalanced brackets are each read once.
-    auto known = memo.linkTextBodies.find(open);
-    if (known == memo.linkTextBodies.end()) {
-        std::vector<std::pair<std::uint64_t, std::size_t>> openBrackets{{open, openLine}};
+    // The pieces of the text: one per line, without the brackets, empty ones left out.
+    std::vector<Range> pieces;
+    const auto lines = scanner.lineRanges();
+    for (std::size_t line = openLine; line <= close->rangeIndex; ++line) {
+        const std::uint64_t from = line == openLine ? open + 1 : lines[line].location;
+        const std::uint64_t to = line == close->rangeIndex ? close->location : lines[line].end();
+        if (to > from) pieces.push_back(makeRangeBetween(from, to));
+    }
+    scanner.moveTo(close->rangeIndex, close->location + 1);
+    return pieces;
+}
+
+// The closing bracket of every "[" met on the way is remembered, so nested and
+// unbalanced brackets are each read once.
+std::optional<ScannerPlace> SpanParser::linkTextCloser(Scanner& scanner) {
+    const std::uint64_t open = scanner.location();
+    auto& ends = caches_.of(scanner).linkTextEnds;
+    auto known = ends.find(open);
+    if (known == ends.end()) {
+        const ScannerTransaction lookAhead(scanner);
+        std::vector<ScannerPlace> openBrackets{{scanner.rangeIndex(), open}};
         scanner.advance();
         while (!openBrackets.empty()) {
             if (scanner.atEndOfString()) break;
@@ -102,34 +119,21 @@ std::optional<std::vector<Range>> SpanParser::parseLinkTextBody(Scanner& scanner
             if (scanner.atEndOfLine()) {
                 // nothing: the line ended
             } else if (c == u']') {
-                memo.linkTextBodies[openBrackets.back().first] = {true, line, at};
+                ends[openBrackets.back().location] = {true, line, at};
                 openBrackets.pop_back();
             } else if (c == u'[') {
-                openBrackets.push_back({at, line});
+                openBrackets.push_back({line, at});
             } else if (c == u'\\') {
                 scanner.advance();
             }
             scanner.advance();
         }
-        for (const auto& [location, line] : openBrackets)
-            memo.linkTextBodies[location] = {false, line, 0};
-        known = memo.linkTextBodies.find(open);
-        scanner.moveTo(openLine, open);
+        for (const ScannerPlace& bracket : openBrackets)
+            ends[bracket.location] = {false, bracket.rangeIndex, 0};
+        known = ends.find(open);
     }
     if (!known->second.found) return std::nullopt;
-
-    // The pieces of the text: one per line, without the brackets, empty ones left out.
-    const std::uint64_t close = known->second.end;
-    const std::size_t closeLine = known->second.rangeIndex;
-    std::vector<Range> pieces;
-    const auto lines = scanner.lineRanges();
-    for (std::size_t line = openLine; line <= closeLine; ++line) {
-        const std::uint64_t from = line == openLine ? open + 1 : lines[line].location;
-        const std::uint64_t to = line == closeLine ? close : lines[line].end();
-        if (to > from) pieces.push_back(makeRangeBetween(from, to));
-    }
-    scanner.moveTo(closeLine, close + 1);
-    return pieces;
+    return ScannerPlace{known->second.rangeIndex, known->second.location};
 }
 
 Element* SpanParser::parseInlineLink(Scanner& scanner) {
@@ -142,46 +146,23 @@ Element* SpanParser::parseInlineLink(Scanner& scanner) {
     const std::uint64_t targetStart = scanner.location();
     // The target ends where the depth of parentheses drops to zero, or at a
     // space or tab; it must end on this line.
-    const ParseMemo::LinkTargetStretch& stretch = linkTargetStretch(scanner);
-    const std::uint64_t offset = targetStart - stretch.start;
-    std::uint64_t targetEnd = stretch.end;
-    int depth = 1;
-    bool stoppedAtSpace = false;
-    if (const std::uint32_t lower = stretch.nextLower[offset];
-        lower != ParseMemo::LinkTargetStretch::None) {
-        targetEnd = stretch.start + lower - 1;  // the closing parenthesis
-        scanner.setLocation(stretch.start + lower);
-    } else if (stretch.endsAtBlank) {
-        stoppedAtSpace = true;
-        depth = 1 + stretch.depth[stretch.end - stretch.start] - stretch.depth[offset];
-        scanner.setLocation(stretch.end);
-    } else {
-        return nullptr;
-    }
+    const std::optional<LinkTargetEnd> end = inlineLinkTargetEnd(scanner);
+    if (!end) return nullptr;
+    const std::uint64_t targetEnd = end->location;
+    scanner.setLocation(end->atBlank ? end->location : end->location + 1);
     std::optional<std::u16string_view> title;
-    if (stoppedAtSpace) {
-        if (depth != 1) return nullptr;
+    if (end->atBlank) {
+        if (end->depth != 1) return nullptr;
         scanner.skipWhitespace();
         if (scanner.nextCharacter() == u')') {
             scanner.advance();
         } else if (scanner.nextCharacter() == u'"') {
             scanner.advance();
             const std::uint64_t titleStart = scanner.location();
-            // The title ends at the first double quote followed by ")".
-            ParseMemo::ForwardSearch& search = scanner.memo().titleEnd;
-            const std::u16string_view markdown = scanner.string();
-            const std::uint64_t lineEnd = scanner.currentLineRange().end();
-            if (!search.covers(titleStart) || search.foundRangeIndex != scanner.rangeIndex()) {
-                std::uint64_t at = titleStart;
-                while (at < lineEnd &&
-                       !(markdown[at] == u'"' && at + 1 < lineEnd && markdown[at + 1] == u')'))
-                    ++at;
-                search = {titleStart, at, scanner.rangeIndex()};
-            }
-            if (search.found >= lineEnd) return nullptr;
-            const std::uint64_t titleEnd = search.found;
-            scanner.setLocation(titleEnd + 2);
-            title = document_->text(makeRangeBetween(titleStart, titleEnd));
+            const std::optional<std::uint64_t> titleEnd = linkTitleCloser(scanner);
+            if (!titleEnd) return nullptr;
+            scanner.setLocation(*titleEnd + 2);
+            title = document_->text(makeRangeBetween(titleStart, *titleEnd));
         } else {
             return nullptr;
         }
@@ -227,22 +208,30 @@ Element* SpanParser::parseReferenceLink(Scanner& scanner) {
     return link;
 }
 
+// The inline form and then the reference form, both from the "[" (neither
+// reads the start location, so returning to the "[" is all a retry needs).
 Element* SpanParser::parseLink(Scanner& scanner) {
+    const ScannerPlace bracket{scanner.rangeIndex(), scanner.location()};
     Element* link = parseInlineLink(scanner);
     if (!link) {
-        scanner.commitTransaction(false);
-        scanner.beginTransaction();
+        scanner.moveTo(bracket.rangeIndex, bracket.location);
         link = parseReferenceLink(scanner);
-        if (!link) return nullptr;
     }
+    if (!link) return nullptr;
     if (!link->innerRanges().empty()) {
         parseLinks_ = false;
-        Scanner textScanner(document_->markdown(), link->innerRanges());
-        std::optional<ElementList> children =
-            parseWithScanner(textScanner, Test{Test::EndOfString});
-        if (children) {
-            completeDeferredContent(textScanner, *children);
-            link->setChildren(*children);
+        {
+            // The link's text is read by a scanner of its own; what the parsers
+            // remember of this scanner waits meanwhile.
+            const ScannerCache<SpanCaches>::SetAside outerCaches(caches_);
+            const HTMLParser::NestedScanner outerHTMLCaches(htmlParser_);
+            Scanner textScanner(document_->markdown(), link->innerRanges());
+            std::optional<ElementList> children =
+                parseWithScanner(textScanner, Test{Test::EndOfString});
+            if (children) {
+                completeDeferredContent(textScanner, *children);
+                link->setChildren(*children);
+            }
         }
         parseLinks_ = true;
     }
@@ -252,19 +241,15 @@ Element* SpanParser::parseLink(Scanner& scanner) {
 Element* SpanParser::parseImage(Scanner& scanner) {
     if (scanner.nextCharacter() != u'!') return nullptr;
     scanner.advance();
-    scanner.beginTransaction();
+    const ScannerPlace bracket{scanner.rangeIndex(), scanner.location()};
     parseImages_ = false;
     Element* image = parseInlineLink(scanner);
     parseImages_ = true;
-    if (image) {
-        scanner.commitTransaction(true);
-    } else {
-        scanner.commitTransaction(false);
-        scanner.beginTransaction();
+    if (!image) {
+        scanner.moveTo(bracket.rangeIndex, bracket.location);
         image = parseReferenceLink(scanner);
-        scanner.commitTransaction(true);
-        if (!image) return nullptr;
     }
+    if (!image) return nullptr;
     image->setType(ElementType::Image);
     const Range range = image->range();
     image->setRange(Range{range.location - 1, range.length + 1});
@@ -281,61 +266,90 @@ Element* SpanParser::parseImage(Scanner& scanner) {
     return image;
 }
 
-const ParseMemo::LinkTargetStretch& SpanParser::linkTargetStretch(Scanner& scanner) {
-    ParseMemo::LinkTargetStretch& stretch = scanner.memo().linkTarget;
+std::optional<SpanParser::LinkTargetEnd> SpanParser::inlineLinkTargetEnd(Scanner& scanner) {
+    SpanCaches::LinkTargetStretch& stretch = caches_.of(scanner).linkTarget;
     const std::uint64_t from = scanner.location();
-    if (stretch.start <= from && from <= stretch.end && stretch.tokenStart[from - stretch.start])
-        return stretch;
-    const std::u16string_view text = scanner.string();
-    const std::uint64_t lineEnd = scanner.currentLineRange().end();
-    stretch.start = from;
-    stretch.depth.clear();
-    stretch.tokenStart.clear();
-    std::int32_t depth = 0;
-    std::uint64_t at = from;
-    while (at < lineEnd && text[at] != u' ' && text[at] != u'\t') {
-        // A token: one character, or a backslash and the character it escapes.
-        const std::uint64_t next = text[at] == u'\\' ? std::min(at + 2, lineEnd) : at + 1;
-        for (std::uint64_t i = at; i < next; ++i) {
-            stretch.depth.push_back(depth);  // the depth before the token
-            stretch.tokenStart.push_back(i == at);
+    if (!(stretch.start <= from && from <= stretch.end &&
+          stretch.tokenStart[from - stretch.start])) {
+        const std::u16string_view text = scanner.string();
+        const std::uint64_t lineEnd = scanner.currentLineRange().end();
+        stretch.start = from;
+        stretch.depth.clear();
+        stretch.tokenStart.clear();
+        std::int32_t depth = 0;
+        std::uint64_t at = from;
+        while (at < lineEnd && text[at] != u' ' && text[at] != u'\t') {
+            // A token: one character, or a backslash and the character it escapes.
+            const std::uint64_t next = text[at] == u'\\' ? std::min(at + 2, lineEnd) : at + 1;
+            for (std::uint64_t i = at; i < next; ++i) {
+                stretch.depth.push_back(depth);  // the depth before the token
+                stretch.tokenStart.push_back(i == at);
+            }
+            if (text[at] == u'(') ++depth;
+            if (text[at] == u')') --depth;
+            at = next;
         }
-        if (text[at] == u'(') ++depth;
-        if (text[at] == u')') --depth;
-        at = next;
+        stretch.end = at;
+        stretch.endsAtBlank = at < lineEnd;
+        stretch.depth.push_back(depth);
+        stretch.tokenStart.push_back(true);
+        // For each token start, the next one with a lower depth (a monotonic stack from the right).
+        const std::size_t size = stretch.depth.size();
+        stretch.nextLower.assign(size, SpanCaches::LinkTargetStretch::None);
+        std::vector<std::uint32_t> candidates;
+        for (std::size_t i = size; i-- > 0;) {
+            if (!stretch.tokenStart[i]) continue;
+            while (!candidates.empty() && stretch.depth[candidates.back()] >= stretch.depth[i])
+                candidates.pop_back();
+            if (!candidates.empty()) stretch.nextLower[i] = candidates.back();
+            candidates.push_back(static_cast<std::uint32_t>(i));
+        }
     }
-    stretch.end = at;
-    stretch.endsAtBlank = at < lineEnd;
-    stretch.depth.push_back(depth);
-    stretch.tokenStart.push_back(true);
-    // For each token start, the next one with a lower depth (a monotonic stack from the right).
-    const std::size_t size = stretch.depth.size();
-    stretch.nextLower.assign(size, ParseMemo::LinkTargetStretch::None);
-    std::vector<std::uint32_t> candidates;
-    for (std::size_t i = size; i-- > 0;) {
-        if (!stretch.tokenStart[i]) continue;
-        while (!candidates.empty() && stretch.depth[candidates.back()] >= stretch.depth[i])
-            candidates.pop_back();
-        if (!candidates.empty()) stretch.nextLower[i] = candidates.back();
-        candidates.push_back(static_cast<std::uint32_t>(i));
+    // The token before the first one at a lower depth is the ")" that closes the target.
+    const std::uint64_t offset = from - stretch.start;
+    if (const std::uint32_t lower = stretch.nextLower[offset];
+        lower != SpanCaches::LinkTargetStretch::None)
+        return LinkTargetEnd{stretch.start + lower - 1, false, 0};
+    if (!stretch.endsAtBlank) return std::nullopt;
+    return LinkTargetEnd{stretch.end, true,
+                         1 + stretch.depth[stretch.end - stretch.start] - stretch.depth[offset]};
+}
+
+// The title ends at the first double quote followed by ")".
+std::optional<std::uint64_t> SpanParser::linkTitleCloser(Scanner& scanner) {
+    ForwardSearch& search = caches_.of(scanner).titleCloser;
+    const std::uint64_t from = scanner.location();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    if (!search.covers(from) || search.foundRangeIndex != scanner.rangeIndex()) {
+        const std::u16string_view text = scanner.string();
+        std::uint64_t at = from;
+        while (at < lineEnd && !(text[at] == u'"' && at + 1 < lineEnd && text[at + 1] == u')'))
+            ++at;
+        search = {from, at, scanner.rangeIndex()};
     }
-    return stretch;
+    if (search.found >= lineEnd) return std::nullopt;
+    return search.found;
+}
+
+// The next ">" on the line, remembered for runs of "<".
+std::uint64_t SpanParser::greaterThanOnLine(Scanner& scanner) {
+    ForwardSearch& search = caches_.of(scanner).greaterThan;
+    const std::uint64_t from = scanner.location();
+    if (!search.covers(from) || search.foundRangeIndex != scanner.rangeIndex()) {
+        const std::u16string_view text = scanner.string();
+        const std::uint64_t lineEnd = scanner.currentLineRange().end();
+        std::uint64_t at = from;
+        while (at < lineEnd && text[at] != u'>') ++at;
+        search = {from, at, scanner.rangeIndex()};
+    }
+    return search.found;
 }
 
 std::optional<Range> SpanParser::readAngleBracketContent(Scanner& scanner) {
     if (scanner.nextCharacter() != u'<') return std::nullopt;
     scanner.advance();
     const std::uint64_t contentStart = scanner.location();
-    // The next ">" on the line, remembered for runs of "<".
-    ParseMemo::ForwardSearch& search = scanner.memo().angleBracketEnd;
-    if (search.covers(contentStart) && search.foundRangeIndex == scanner.rangeIndex()) {
-        scanner.setLocation(search.found);
-    } else {
-        search.from = contentStart;
-        scanner.skipWhile([](char16_t c) { return c != u'>'; });
-        search.found = scanner.location();
-        search.foundRangeIndex = scanner.rangeIndex();
-    }
+    scanner.moveTo(scanner.rangeIndex(), greaterThanOnLine(scanner));
     if (scanner.atEndOfLine()) return std::nullopt;
     const Range content = makeRangeBetween(contentStart, scanner.location());
     scanner.advance();
@@ -372,14 +386,7 @@ Element* SpanParser::parseAutomaticEmailLink(Scanner& scanner) {
     return mail;
 }
 
-Element* SpanParser::parseAutolinkEmailAddress(Scanner& scanner) {
-    if (scanner.nextCharacter() != u'@') return nullptr;
-    // The address begins before the at sign: look back from outside this attempt's
-    // transaction, as far as the pending text run reaches.
-    scanner.commitTransaction(false);
-    const std::u16string_view local = scanner.previousWordWithCharactersFromSet(AddressLocalClass);
-    scanner.beginTransaction();
-    if (local.empty()) return nullptr;
+Element* SpanParser::parseAutolinkEmailAddress(Scanner& scanner, std::u16string_view local) {
     const std::uint64_t start = scanner.location() - local.size();
     scanner.advance();
     const std::u16string_view domain = scanner.nextWordWithCharactersFromSet(AddressDomainClass);
@@ -394,11 +401,7 @@ Element* SpanParser::parseAutolinkEmailAddress(Scanner& scanner) {
     return mail;
 }
 
-Element* SpanParser::parseAutolinkURL(Scanner& scanner) {
-    if (scanner.nextCharacter() != u':') return nullptr;
-    scanner.commitTransaction(false);
-    const std::u16string_view scheme = scanner.previousWord();
-    scanner.beginTransaction();
+Element* SpanParser::parseAutolinkURL(Scanner& scanner, std::u16string_view scheme) {
     if (!equalsIgnoringASCIICase(scheme, u"https") && !equalsIgnoringASCIICase(scheme, u"http") &&
         !equalsIgnoringASCIICase(scheme, u"ftp"))
         return nullptr;

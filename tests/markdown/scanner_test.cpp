@@ -103,30 +103,70 @@ TEST(ScannerTest, MatchesOnlyWhatIsLeftOnTheLine) {
 TEST(ScannerTest, TransactionsRestoreOrKeepThePosition) {
     Scanner scanner(u"one\ntwo");
     scanner.advance();
-    scanner.beginTransaction();
+    ScannerTransaction rolledBack(scanner);
     EXPECT_EQ(scanner.startLocation(), 1u);
     scanner.advanceToNextLine();
     scanner.advance();
-    scanner.commitTransaction(false);
+    rolledBack.rollBack();
     EXPECT_EQ(scanner.rangeIndex(), 0u);
     EXPECT_EQ(scanner.location(), 1u);
     EXPECT_EQ(scanner.startLocation(), 0u);
 
-    scanner.beginTransaction();
+    ScannerTransaction kept(scanner);
     scanner.advanceToNextLine();
-    scanner.commitTransaction(true);
+    kept.keep();
     EXPECT_EQ(scanner.rangeIndex(), 1u);
     EXPECT_EQ(scanner.location(), 4u);
     EXPECT_EQ(scanner.startLocation(), 0u);
+    EXPECT_EQ(scanner.transactionDepth(), 0u);
 
     try {
-        scanner.commitTransaction(true);
-        FAIL() << "committing without a transaction must raise";
+        kept.keep();
+        FAIL() << "committing a transaction twice must raise";
     } catch (const ScannerError& error) {
-        EXPECT_EQ(error.name(), "Transaction underflow");
-        EXPECT_STREQ(error.what(), "Could not commit transaction because the stack is empty");
+        EXPECT_EQ(error.name(), "Transaction out of order");
+        EXPECT_STREQ(error.what(),
+                     "Could not commit a transaction that is not the innermost open one");
     }
     EXPECT_EQ(scanner.location(), 4u);
+}
+
+TEST(ScannerTest, ATransactionLeftOpenRollsBackAtTheEndOfItsScope) {
+    Scanner scanner(u"one\ntwo");
+    {
+        ScannerTransaction attempt(scanner);
+        scanner.advanceToNextLine();
+        scanner.advance();
+    }
+    EXPECT_EQ(scanner.rangeIndex(), 0u);
+    EXPECT_EQ(scanner.location(), 0u);
+    EXPECT_EQ(scanner.transactionDepth(), 0u);
+}
+
+TEST(ScannerTest, ATransactionBeginsAgainWhereItKeptWhatItRead) {
+    Scanner scanner(u"abc\ndef");
+    ScannerTransaction run(scanner);
+    scanner.advance();
+    run.keepAndBeginAgain();
+    EXPECT_EQ(scanner.startLocation(), 1u);
+    EXPECT_EQ(scanner.transactionDepth(), 1u);
+    scanner.advanceToNextLine();
+    run.rollBack();  // back to where it began again, not to the start
+    EXPECT_EQ(scanner.location(), 1u);
+    EXPECT_EQ(scanner.startLocation(), 0u);
+}
+
+TEST(ScannerTest, OnlyTheInnermostTransactionCanBeCommitted) {
+    Scanner scanner(u"abc");
+    ScannerTransaction outer(scanner);
+    scanner.advance();
+    ScannerTransaction inner(scanner);
+    scanner.advance();
+    EXPECT_THROW(outer.keep(), ScannerError);
+    EXPECT_EQ(scanner.transactionDepth(), 2u);
+    inner.keep();
+    outer.rollBack();
+    EXPECT_EQ(scanner.location(), 0u);
 }
 
 TEST(ScannerTest, RollbackToALineEndStaysOnThatLine) {
@@ -135,11 +175,11 @@ TEST(ScannerTest, RollbackToALineEndStaysOnThatLine) {
     const Range lines[] = {{0, 2}, {4, 0}, {4, 2}};
     Scanner scanner(text, lines);
     scanner.skipToEndOfLine();
-    scanner.beginTransaction();
+    ScannerTransaction transaction(scanner);
     scanner.advanceToNextLine();
     scanner.advanceToNextLine();
     scanner.advance();
-    scanner.commitTransaction(false);
+    transaction.rollBack();
     EXPECT_EQ(scanner.rangeIndex(), 0u);
     EXPECT_EQ(scanner.location(), 2u);
     scanner.setLocation(4);  // the first line that ends there is the zero-length one
@@ -155,10 +195,9 @@ TEST(ScannerTest, LooksBackNoFurtherThanTheOpenTransaction) {
     scanner.setLocation(3);
     EXPECT_EQ(scanner.previousWord(), u"abc");
     scanner.setLocation(1);
-    scanner.beginTransaction();
+    const ScannerTransaction transaction(scanner);
     scanner.setLocation(3);
     EXPECT_EQ(scanner.previousWord(), u"bc");
-    scanner.commitTransaction(false);
 }
 
 TEST(ScannerTest, ClassifiesCharactersPerCodeUnit) {
