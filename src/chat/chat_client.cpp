@@ -60,10 +60,8 @@ bool ChatClient::submitButtonClicked(const QString& prompt, int temperatureSegme
 }
 
 ApiEndpoint ChatClient::currentEndpoint() const {
-    ApiEndpoint endpoint;
-    endpoint.baseURL = ApiEndpoint::parseBaseURL(ApiEndpoint::configuredBaseURL());
-    endpoint.apiKey = m_keyStore ? m_keyStore->apiKey() : KeyStore::keyWithoutSecretService();
-    return endpoint;
+    return ApiEndpoint::configured(m_keyStore ? m_keyStore->apiKey()
+                                              : KeyStore::keyWithoutSecretService());
 }
 
 void ChatClient::askChatGPT(const QString& prompt, float temperature, int maxTokens) {
@@ -79,7 +77,9 @@ void ChatClient::askChatGPTSSE(const QString& prompt, float temperature, int max
 void ChatClient::ask(const Ask& request) {
     dropReply();
     if (!request.endpoint.baseURL.isValid()) {
-        fail(tr("Invalid API base URL: %1").arg(ApiEndpoint::configuredBaseURL()), false);
+        fail(request.endpoint.problem.isEmpty() ? tr("Invalid API base URL")
+                                                : request.endpoint.problem,
+             false);
         return;
     }
     if (!request.endpoint.hasAcceptableKey()) {

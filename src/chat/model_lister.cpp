@@ -12,7 +12,7 @@ ModelLister::ModelLister(QObject* parent) : QObject(parent) {}
 
 void ModelLister::listModels(const ApiEndpoint& endpoint) {
     if (!endpoint.baseURL.isValid()) {
-        Q_EMIT failed(tr("Invalid API base URL: %1").arg(ApiEndpoint::configuredBaseURL()));
+        Q_EMIT failed(endpoint.problem.isEmpty() ? tr("Invalid API base URL") : endpoint.problem);
         return;
     }
     QNetworkReply* reply = m_network.get(modelsRequest(endpoint));
