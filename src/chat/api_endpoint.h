@@ -9,9 +9,9 @@ namespace quippa {
 struct ApiEndpoint {
     static QString defaultBaseURL() { return QStringLiteral("https://api.openai.com/v1"); }
 
-    QUrl baseURL;     // invalid when no usable address was given; `problem` says why
-    QString apiKey;   // may be empty
-    QString problem;  // for the user
+    QUrl baseURL;          // invalid when no usable address was given; `problem` says why
+    QString apiKey;        // may be empty
+    QString problem = {};  // for the user
 
     // The base URL from OPENAI_BASE_URL when set, else from the QuippaAPIBaseURL setting.
     static QString configuredBaseURL();

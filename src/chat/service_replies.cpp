@@ -8,6 +8,9 @@ namespace quippa {
 
 namespace {
 
+// Enough for any real message; a label or a terminal line is no place for more.
+constexpr qsizetype ShownMessageLength = 500;
+
 std::optional<QJsonObject> parseObject(QByteArrayView body) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &error);
@@ -59,7 +62,16 @@ StreamEvent parseStreamEvent(QByteArrayView data) {
 
 QString serviceErrorMessage(QByteArrayView body) {
     const std::optional<QJsonObject> reply = parseObject(body);
-    return reply ? errorMessage(*reply).trimmed() : QString();
+    if (!reply) return {};
+    const QString message = errorMessage(*reply).trimmed();
+    if (message.size() <= ShownMessageLength) return message;
+    return message.left(ShownMessageLength) + QChar(0x2026);
+}
+
+QString withServiceMessage(QString text, QByteArrayView body) {
+    const QString message = serviceErrorMessage(body);
+    if (!message.isEmpty()) text += QStringLiteral(": ") + message;
+    return text;
 }
 
 std::optional<QStringList> parseModelIds(QByteArrayView body) {

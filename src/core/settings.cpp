@@ -46,6 +46,7 @@ const std::vector<Preference>& preferences() {
         {keys::PastePlainTextOnly, SettingType::Boolean, false},
         {keys::UseiCloud, SettingType::Boolean, false},
         {keys::SyncFolder, SettingType::String, QString()},
+        {keys::AnswerTimeLimit, SettingType::Integer, qint64(600)},
     };
     return table;
 }

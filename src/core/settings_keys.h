@@ -26,6 +26,8 @@ inline constexpr char PanelOpenShortcut[] = "gptPanelOpenShortcut";
 inline constexpr char PastePlainTextOnly[] = "PastePlainTextOnly";
 inline constexpr char UseiCloud[] = "UseiCloud";
 inline constexpr char SyncFolder[] = "QuippaSyncFolder";
+// Seconds an answer (or any reply of the service) may take in all.
+inline constexpr char AnswerTimeLimit[] = "QuippaAnswerTimeLimit";
 // Written but never registered: absent until the first automatic update check.
 inline constexpr char LastUpdateCheck[] = "QuippaLastUpdateCheck";
 

@@ -54,6 +54,7 @@ TEST_F(SettingsTest, FreshInstallationSeesTheRegisteredDefaults) {
     EXPECT_FALSE(settings.boolForKey(keys::PastePlainTextOnly));
     EXPECT_FALSE(settings.boolForKey(keys::UseiCloud));
     EXPECT_EQ(settings.stringForKey(keys::SyncFolder), QString());
+    EXPECT_EQ(settings.integerForKey(keys::AnswerTimeLimit), 600);  // seconds
     EXPECT_FALSE(settings.objectForKey(keys::LastUpdateCheck).isValid());
 
     const ShortcutRecord shortcut = settings.shortcutForKey(keys::PanelOpenShortcut);
