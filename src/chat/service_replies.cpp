@@ -12,8 +12,12 @@ namespace {
 constexpr qsizetype ShownMessageLength = 500;
 
 std::optional<QJsonObject> parseObject(QByteArrayView body) {
+    // Qt's parser refuses invalid UTF-8 outright: a bad byte from the service
+    // costs one replacement character, in a stream and a whole answer alike.
+    const QByteArray text =
+        body.isValidUtf8() ? body.toByteArray() : QString::fromUtf8(body).toUtf8();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
     return document.object();
 }

@@ -9,7 +9,7 @@ namespace quippa {
 
 // Readers of the chat-completions service's JSON replies. Strings are decoded
 // by a real JSON parser, so every escape (\\, \t, \/, \uXXXX and surrogate
-// pairs) arrives exactly.
+// pairs) arrives exactly; bytes that are not UTF-8 arrive as U+FFFD.
 
 // A whole (non-streamed) answer.
 struct WholeAnswer {

@@ -478,6 +478,25 @@ TEST_F(ChatClientTest, ALongServiceMessageShowsItsStart) {
     }
 }
 
+// A piece that is not valid UTF-8 is shown with replacement characters, the
+// same in both modes, and the answer goes on.
+TEST_F(ChatClientTest, InvalidUtf8IsReplacedNotDropped) {
+    const QString expected = QString::fromUtf8("one caf\uFFFD two three");
+    const QByteArray stream = roleEvent() + chunkEvent("one ") +
+                              chunkEvent("caf@ two ").replace('@', '\xe9') + chunkEvent("three") +
+                              finishEvent() + doneEvent();
+    run({.contentType = "text/event-stream", .pieces = {stream}},
+        ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(probe.succeeded, true);
+    EXPECT_EQ(client.messageContent(), expected);
+
+    probe.reset();
+    run({.pieces = {wholeAnswerBody("one caf@ two three", 3).replace('@', '\xe9')}},
+        ask("Hello", ChatClient::Mode::Whole));
+    EXPECT_EQ(probe.succeeded, true);
+    EXPECT_EQ(client.messageContent(), expected);
+}
+
 TEST(ChatSubmission, TemperatureAndMaxTokens) {
     EXPECT_EQ(ChatClient::temperatureForSegment(0), 0.2f);
     EXPECT_EQ(ChatClient::temperatureForSegment(1), 0.7f);
