@@ -187,7 +187,10 @@ void ChatClient::onFinished() {
         fail(reason, m_mode == Mode::Whole);
         return;
     }
-    onReadyRead();  // the head, and bytes that came with the end
+    if (m_reply->isOpen())
+        onReadyRead();  // the head, and bytes that came with the end
+    else
+        takeHead();  // an aborted reply has nothing more to read
     if (!m_reply) return;
     if (m_refused) {
         failRefused();

@@ -18,7 +18,7 @@ QString limitText(qint64 bytes) {
 }
 
 bool readWithin(QNetworkReply* reply, QByteArray& body, qint64 limit) {
-    body += reply->read(limit + 1 - body.size());
+    if (reply->isOpen()) body += reply->read(limit + 1 - body.size());
     return body.size() <= limit;
 }
 
