@@ -9,11 +9,20 @@ namespace quippa {
 struct ApiEndpoint {
     static QString defaultBaseURL() { return QStringLiteral("https://api.openai.com/v1"); }
 
-    QUrl baseURL;    // invalid when the configured text is not an http(s) address
-    QString apiKey;  // may be empty
+    QUrl baseURL;          // invalid when no usable address was given; `problem` says why
+    QString apiKey;        // may be empty
+    QString problem = {};  // for the user
 
     // The base URL from OPENAI_BASE_URL when set, else from the QuippaAPIBaseURL setting.
     static QString configuredBaseURL();
+
+    // The endpoint of the configured base URL, with this key. A base URL
+    // stored in a settings file that someone else may have written is not
+    // used: they could send the key and the prompts to their own server.
+    static ApiEndpoint configured(const QString& apiKey);
+
+    // The endpoint of a base URL the user gave (an option, the environment).
+    static ApiEndpoint fromText(const QString& baseURLText, const QString& apiKey);
 
     // An http or https address with a host; trailing slashes are dropped.
     static QUrl parseBaseURL(const QString& text);

@@ -10,23 +10,6 @@
 
 namespace quippa {
 
-namespace {
-
-// An error body larger than this is not the service's message; keep memory bounded.
-constexpr qsizetype ErrorBodyLimit = 64 * 1024;
-
-int httpStatus(const QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-QString withServiceMessage(QString text, const QByteArray& body) {
-    const QString message = serviceErrorMessage(body);
-    if (!message.isEmpty()) text += QStringLiteral(": ") + message;
-    return text;
-}
-
-}  // namespace
-
 ChatClient::ChatClient(QObject* parent) : QObject(parent) {}
 
 ChatClient::~ChatClient() {
@@ -34,10 +17,8 @@ ChatClient::~ChatClient() {
 }
 
 ApiEndpoint ChatClient::currentEndpoint() const {
-    ApiEndpoint endpoint;
-    endpoint.baseURL = ApiEndpoint::parseBaseURL(ApiEndpoint::configuredBaseURL());
-    endpoint.apiKey = m_keyStore ? m_keyStore->apiKey() : KeyStore::keyWithoutSecretService();
-    return endpoint;
+    return ApiEndpoint::configured(m_keyStore ? m_keyStore->apiKey()
+                                              : KeyStore::keyWithoutSecretService());
 }
 
 void ChatClient::askChatGPT(const QString& prompt, float temperature, int maxTokens) {
@@ -56,7 +37,9 @@ void ChatClient::ask(const Ask& request) {
         return;
     }
     if (!request.endpoint.baseURL.isValid()) {
-        fail(tr("Invalid API base URL: %1").arg(ApiEndpoint::configuredBaseURL()), false);
+        fail(request.endpoint.problem.isEmpty() ? tr("Invalid API base URL")
+                                                : request.endpoint.problem,
+             false);
         return;
     }
     if (!request.endpoint.hasAcceptableKey()) {
@@ -66,28 +49,25 @@ void ChatClient::ask(const Ask& request) {
     }
     m_mode = request.mode;
     m_prompt = request.prompt;
+    m_limits = m_fixedLimits.value_or(ReplyLimits::standard());
     m_headTaken = false;
     m_refused = false;
-    m_aborted = false;
     m_status = 0;
-    m_errorBody.clear();
-    m_stream = StreamedAnswer();
+    m_body.clear();
+    m_stream = StreamedAnswer(m_limits.answerBytes, m_limits.eventBytes);
     m_responseID.clear();
     if (m_mode == Mode::Whole) clearAssistantView();
 
-    QNetworkRequest networkRequest = chatCompletionsRequest(request.endpoint);
-    networkRequest.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
     const QByteArray body =
         chatCompletionsBody({request.model, m_context.messages(), request.prompt,
                              request.temperature, m_mode == Mode::Streamed});
-    m_reply = m_network.post(networkRequest, body);
+    m_reply = m_network.post(chatCompletionsRequest(request.endpoint), body, m_limits);
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatClient::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &ChatClient::onFinished);
 }
 
 void ChatClient::abort() {
     if (!m_reply) return;
-    m_aborted = true;
     m_reply->abort();  // reports through onFinished
 }
 
@@ -105,16 +85,61 @@ void ChatClient::clearAssistantView() {
 }
 
 void ChatClient::onReadyRead() {
-    if (m_mode == Mode::Whole) return;  // read whole in onFinished
-    takeStreamHead();
-    if (m_refused) {
-        if (m_errorBody.size() < ErrorBodyLimit)
-            m_errorBody += m_reply->read(ErrorBodyLimit - m_errorBody.size());
-        m_reply->readAll();  // the rest is not the message
+    takeHead();
+    if (!m_headTaken) return;
+    if (m_refused)
+        readRefusal();
+    else if (m_mode == Mode::Whole)
+        readWholeBody();
+    else
+        readStream();
+}
+
+void ChatClient::takeHead() {
+    if (m_headTaken) return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) return;  // no response head yet
+    m_headTaken = true;
+    m_status = status.toInt();
+    if (m_status != 200) {
+        m_refused = true;
         return;
     }
+    if (m_mode == Mode::Whole) return;
+    qCInfo(lcChat) << "SSE connection established";
+    clearAssistantView();
+    m_messageContent.reserve(1024);
+}
+
+void ChatClient::readRefusal() {
+    // The service's message comes first; what is past the limit is not one.
+    if (!readWithin(m_reply, m_body, m_limits.errorBodyBytes)) failRefused();
+}
+
+void ChatClient::readWholeBody() {
+    if (!readWithin(m_reply, m_body, m_limits.bodyBytes))
+        fail(tr("** the answer is larger than %1; stopped").arg(limitText(m_limits.bodyBytes)),
+             true);
+}
+
+void ChatClient::readStream() {
     m_stream.append(m_reply->readAll(), streamEventTaker());
     m_responseID = m_stream.responseID();
+    if (!m_reply) return;  // ended by the stream's end or a service error
+    switch (m_stream.limitReached()) {
+        case StreamedAnswer::Limit::None:
+            break;
+        case StreamedAnswer::Limit::EventSize:
+            fail(tr("** the service sent an event larger than %1; stopped")
+                     .arg(limitText(m_limits.eventBytes)),
+                 false);
+            break;
+        case StreamedAnswer::Limit::AnswerSize:
+            fail(
+                tr("** the answer is larger than %1; stopped").arg(limitText(m_limits.answerBytes)),
+                false);
+            break;
+    }
 }
 
 std::function<bool(const StreamEvent&)> ChatClient::streamEventTaker() {
@@ -139,42 +164,35 @@ std::function<bool(const StreamEvent&)> ChatClient::streamEventTaker() {
     };
 }
 
-void ChatClient::takeStreamHead() {
-    if (m_headTaken) return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) return;  // no response head yet
-    m_headTaken = true;
-    m_status = status.toInt();
-    if (m_status != 200) {
-        m_refused = true;
-        return;
-    }
-    qCInfo(lcChat) << "SSE connection established";
-    clearAssistantView();
-    m_messageContent.reserve(1024);
-}
-
 void ChatClient::onFinished() {
     if (!m_reply || sender() != m_reply) return;
+    // A refused redirect or a time-out says so, whatever the reply had begun.
+    if (const QString reason = ServiceNetwork::stopReason(m_reply); !reason.isEmpty()) {
+        fail(reason, m_mode == Mode::Whole);
+        return;
+    }
+    if (m_reply->isOpen())
+        onReadyRead();  // the head, and bytes that came with the end
+    else
+        takeHead();  // an aborted reply has nothing more to read
+    if (!m_reply) return;
+    if (m_refused) {
+        failRefused();
+        return;
+    }
+    if (m_reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcChat) << "Request error:" << m_reply->error() << m_reply->errorString();
+        fail(m_reply->errorString(), m_mode == Mode::Whole);
+        return;
+    }
     if (m_mode == Mode::Whole)
         finishWhole();
     else
         finishStream();
-    dropReply();
 }
 
 void ChatClient::finishWhole() {
-    const int status = httpStatus(m_reply);
-    if (status != 0 && status != 200) {
-        qCWarning(lcChat, "** error status code %d", status);
-        fail(withServiceMessage(tr("** error code %1").arg(status), m_reply->readAll()), true);
-        return;
-    }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        fail(transportErrorText(), true);
-        return;
-    }
-    const std::optional<WholeAnswer> answer = parseWholeAnswer(m_reply->readAll());
+    const std::optional<WholeAnswer> answer = parseWholeAnswer(m_body);
     if (!answer) {
         fail(tr("** the service's answer could not be read"), true);
         return;
@@ -187,24 +205,15 @@ void ChatClient::finishWhole() {
 }
 
 void ChatClient::finishStream() {
-    takeStreamHead();
-    if (m_stream.hasEnded()) return;  // the end marker or an error was already handled
-    if (m_refused) {
-        if (m_errorBody.size() < ErrorBodyLimit)
-            m_errorBody += m_reply->read(ErrorBodyLimit - m_errorBody.size());
-        qCWarning(lcChat, "** error status code %d", m_status);
-        fail(withServiceMessage(tr("** connection failed ** %1").arg(m_status), m_errorBody), true);
-        return;
-    }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        qCWarning(lcChat) << "Stream error:" << m_reply->error() << m_reply->errorString();
-        fail(transportErrorText(), false);
-        return;
-    }
-    onReadyRead();  // bytes that came with the end
-    if (!m_reply || m_stream.hasEnded()) return;
     m_stream.finish(streamEventTaker());
     if (m_reply && !m_stream.hasEnded()) fail(tr("** the answer ended early"), false);
+}
+
+void ChatClient::failRefused() {
+    qCWarning(lcChat, "** error status code %d", m_status);
+    const QString text = m_mode == Mode::Whole ? tr("** error code %1").arg(m_status)
+                                               : tr("** connection failed ** %1").arg(m_status);
+    fail(withServiceMessage(text, m_body), true);
 }
 
 void ChatClient::completeStream() {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "api_endpoint.h"
 #include "conversation_context.h"
+#include "reply_limits.h"
+#include "service_network.h"
 #include "streamed_answer.h"
 
 namespace quippa {
@@ -43,8 +44,9 @@ public:
     // settings file.
     void setKeyStore(const KeyStore* keyStore) { m_keyStore = keyStore; }
 
-    // A request that receives nothing for this long fails (default 60 s).
-    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    // Sizes and times every request keeps to; by default the standard ones,
+    // with the time limit of the settings at each request.
+    void setLimits(const ReplyLimits& limits) { m_fixedLimits = limits; }
 
     // Whole answer / streamed answer, with the endpoint and model of the
     // settings. The max-token count is not sent.
@@ -96,20 +98,25 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void onFinished();
-    void takeStreamHead();
+    void takeHead();
+    void readRefusal();
+    void readWholeBody();
+    void readStream();
     std::function<bool(const StreamEvent&)> streamEventTaker();
     void finishWhole();
     void finishStream();
     void completeStream();
+    void failRefused();
     void fail(const QString& text, bool clearView);
     void succeed(const QString& label);
     QString transportErrorText() const;
     void dropReply();
 
-    QNetworkAccessManager m_network;
+    ServiceNetwork m_network;
     QPointer<QNetworkReply> m_reply;
     const KeyStore* m_keyStore = nullptr;
     std::chrono::milliseconds m_transferTimeout{60000};
+    std::optional<ReplyLimits> m_fixedLimits;
 
     ConversationContext m_context;
     QString m_messageContent;
@@ -118,11 +125,11 @@ private:
     // The request in flight.
     Mode m_mode = Mode::Streamed;
     QString m_prompt;
+    ReplyLimits m_limits;
     bool m_headTaken = false;
     bool m_refused = false;
-    bool m_aborted = false;
     int m_status = 0;
-    QByteArray m_errorBody;
+    QByteArray m_body;  // a whole answer, or the start of a refusal
     StreamedAnswer m_stream;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 #include "api_endpoint.h"
+#include "reply_limits.h"
+#include "service_network.h"
 
 namespace quippa {
 
@@ -14,6 +16,9 @@ class ModelLister : public QObject {
 public:
     explicit ModelLister(QObject* parent = nullptr);
 
+    // Sizes and times the request keeps to; by default the standard ones.
+    void setLimits(const ReplyLimits& limits) { m_fixedLimits = limits; }
+
     void listModels(const ApiEndpoint& endpoint);
 
 Q_SIGNALS:
@@ -21,7 +26,8 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 private:
-    QNetworkAccessManager m_network;
+    ServiceNetwork m_network;
+    std::optional<ReplyLimits> m_fixedLimits;
 };
 
 }  // namespace quippa

@@ -8,9 +8,16 @@ namespace quippa {
 
 namespace {
 
+// Enough for any real message; a label or a terminal line is no place for more.
+constexpr qsizetype ShownMessageLength = 500;
+
 std::optional<QJsonObject> parseObject(QByteArrayView body) {
+    // Qt's parser refuses invalid UTF-8 outright: a bad byte from the service
+    // costs one replacement character, in a stream and a whole answer alike.
+    const QByteArray text =
+        body.isValidUtf8() ? body.toByteArray() : QString::fromUtf8(body).toUtf8();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
     return document.object();
 }
@@ -59,7 +66,16 @@ StreamEvent parseStreamEvent(QByteArrayView data) {
 
 QString serviceErrorMessage(QByteArrayView body) {
     const std::optional<QJsonObject> reply = parseObject(body);
-    return reply ? errorMessage(*reply).trimmed() : QString();
+    if (!reply) return {};
+    const QString message = errorMessage(*reply).trimmed();
+    if (message.size() <= ShownMessageLength) return message;
+    return message.left(ShownMessageLength) + QChar(0x2026);
+}
+
+QString withServiceMessage(QString text, QByteArrayView body) {
+    const QString message = serviceErrorMessage(body);
+    if (!message.isEmpty()) text += QStringLiteral(": ") + message;
+    return text;
 }
 
 std::optional<QStringList> parseModelIds(QByteArrayView body) {

@@ -9,7 +9,7 @@ namespace quippa {
 
 // Readers of the chat-completions service's JSON replies. Strings are decoded
 // by a real JSON parser, so every escape (\\, \t, \/, \uXXXX and surrogate
-// pairs) arrives exactly.
+// pairs) arrives exactly; bytes that are not UTF-8 arrive as U+FFFD.
 
 // A whole (non-streamed) answer.
 struct WholeAnswer {
@@ -37,8 +37,11 @@ struct StreamEvent {
 StreamEvent parseStreamEvent(QByteArrayView data);
 
 // The message of a service's error body ({"error": {"message": ...}}), else
-// empty.
+// empty; a long message is cut to its start, marked by an ellipsis.
 QString serviceErrorMessage(QByteArrayView body);
+
+// `text`, followed by ": " and the service's message when the body holds one.
+QString withServiceMessage(QString text, QByteArrayView body);
 
 // The ids of a models listing ({"data": [{"id": ...}, ...]}); nothing when the
 // body is not such a listing.

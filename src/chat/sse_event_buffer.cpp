@@ -6,6 +6,7 @@ namespace quippa {
 
 QList<QByteArray> SseEventBuffer::append(QByteArrayView bytes) {
     QList<QByteArray> events;
+    if (m_overflowed) return events;
     const char* position = bytes.begin();
     const char* const end = bytes.end();
     if (m_afterCarriageReturn && position != end && *position == '\n') ++position;
@@ -13,6 +14,12 @@ QList<QByteArray> SseEventBuffer::append(QByteArrayView bytes) {
     while (position != end) {
         const char* lineEnd =
             std::find_if(position, end, [](char c) { return c == '\n' || c == '\r'; });
+        if (m_data.size() + m_line.size() + (lineEnd - position) > m_maximumEventSize) {
+            m_overflowed = true;
+            m_line = QByteArray();
+            m_data = QByteArray();
+            break;
+        }
         m_line.append(position, lineEnd - position);
         if (lineEnd == end) break;
         takeLine(events);
@@ -28,6 +35,7 @@ QList<QByteArray> SseEventBuffer::append(QByteArrayView bytes) {
 }
 
 std::optional<QByteArray> SseEventBuffer::finish() {
+    if (m_overflowed) return std::nullopt;
     QList<QByteArray> events;
     if (!m_line.isEmpty()) takeLine(events);
     m_line.clear();

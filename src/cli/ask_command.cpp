@@ -24,7 +24,6 @@ namespace quippa {
 namespace {
 
 constexpr int ExitFailure = 1;
-constexpr int ExitInterrupted = 130;
 constexpr char Command[] = "ask";
 
 struct AskOptions {
@@ -172,39 +171,50 @@ int runAskCommand(int argc, char** argv) {
     ChatClient client;
     Utf8Output output(stdout);
     QString lastLabel;
-    bool interrupted = false;
+    int interruptedBy = 0;  // the signal that ended the request
+    bool cannotWrite = false;
     QObject::connect(&client, &ChatClient::responseInfoChanged,
                      [&lastLabel](const QString& text) { lastLabel = text; });
     const bool printAsItArrives = !options->whole && !options->html;
     if (printAsItArrives)
-        QObject::connect(&client, &ChatClient::answerPieceAppended,
-                         [&output](const QString& piece) { output.write(piece); });
+        QObject::connect(&client, &ChatClient::answerPieceAppended, [&](const QString& piece) {
+            if (cannotWrite || output.write(piece)) return;
+            // Nobody reads the answer any more: end the request, from the
+            // event loop rather than inside the client's own signal.
+            cannotWrite = true;
+            QMetaObject::invokeMethod(&client, &ChatClient::abort, Qt::QueuedConnection);
+        });
     QObject::connect(&client, &ChatClient::requestFinished, [&](bool succeeded) {
         if (succeeded && options->html)
             output.write(answerAsHTML(client.messageContent()));
         else if (succeeded && !printAsItArrives)
             output.write(client.messageContent());
-        output.finishLine();
-        if (!succeeded) std::fprintf(stderr, "%s\n", lastLabel.toUtf8().constData());
-        QCoreApplication::exit(interrupted ? ExitInterrupted : succeeded ? 0 : ExitFailure);
+        if (!output.finishLine() || cannotWrite) {
+            printLine(stderr,
+                      QStringLiteral("quippa ask: cannot write the answer: ") + output.errorText());
+            QCoreApplication::exit(ExitFailure);
+            return;
+        }
+        if (!succeeded) printLine(stderr, lastLabel);
+        QCoreApplication::exit(interruptedBy ? 128 + interruptedBy : succeeded ? 0 : ExitFailure);
     });
 
     InterruptWatcher watcher;
-    QObject::connect(&watcher, &InterruptWatcher::interrupted, [&] {
-        interrupted = true;
+    QObject::connect(&watcher, &InterruptWatcher::interrupted, [&](int signal) {
+        interruptedBy = signal;
         if (client.isRunning())
             client.abort();
         else
-            QCoreApplication::exit(ExitInterrupted);  // still looking for the key
+            QCoreApplication::exit(128 + signal);  // still looking for the key
     });
 
     auto start = [&](const ApiEndpoint& endpoint, const QString& error) {
         if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            printLine(stderr, error);
             QCoreApplication::exit(ExitFailure);
             return;
         }
-        if (interrupted) return;
+        if (interruptedBy != 0) return;
         client.ask({endpoint, options->model, options->prompt, options->temperature,
                     options->whole ? ChatClient::Mode::Whole : ChatClient::Mode::Streamed});
     };

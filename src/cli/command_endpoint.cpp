@@ -8,12 +8,10 @@ namespace quippa {
 
 void resolveCommandEndpoint(const QString& baseURLOption,
                             std::function<void(const ApiEndpoint&, const QString& error)> done) {
-    const QString baseText =
-        baseURLOption.isEmpty() ? ApiEndpoint::configuredBaseURL() : baseURLOption;
-    ApiEndpoint endpoint;
-    endpoint.baseURL = ApiEndpoint::parseBaseURL(baseText);
+    ApiEndpoint endpoint = baseURLOption.isEmpty() ? ApiEndpoint::configured({})
+                                                   : ApiEndpoint::fromText(baseURLOption, {});
     if (!endpoint.baseURL.isValid()) {
-        done(endpoint, ApiEndpoint::invalidBaseURLMessage(baseText));
+        done(endpoint, endpoint.problem);
         return;
     }
     auto keys = new KeyStore(QCoreApplication::instance());

@@ -31,18 +31,19 @@ InterruptWatcher::~InterruptWatcher() {
     sigaction(SIGTERM, &m_oldTerminate, nullptr);
 }
 
-void InterruptWatcher::handle(int) {
+void InterruptWatcher::handle(int signal) {
     const int savedErrno = errno;
-    const char byte = 1;
+    const auto byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
 }
 
 void InterruptWatcher::drain() {
     char bytes[16];
-    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-    }
-    Q_EMIT interrupted();
+    int last = 0;
+    for (ssize_t count; (count = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;)
+        last = bytes[count - 1];
+    if (last != 0) Q_EMIT interrupted(last);
 }
 
 }  // namespace quippa

@@ -7,7 +7,9 @@
 namespace quippa {
 
 // Turns Ctrl+C (SIGINT) and SIGTERM into a Qt signal delivered by the event
-// loop: the handler only writes one byte to a pipe, which is safe there.
+// loop: the handler only writes the signal's number to a pipe, which is safe
+// there. A command that ends for it exits with 128 + that number, as a shell
+// expects (130 for Ctrl+C, 143 for SIGTERM).
 class InterruptWatcher : public QObject {
     Q_OBJECT
 public:
@@ -15,7 +17,7 @@ public:
     ~InterruptWatcher() override;
 
 Q_SIGNALS:
-    void interrupted();
+    void interrupted(int signal);
 
 private:
     static void handle(int signal);

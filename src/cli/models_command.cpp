@@ -11,6 +11,7 @@
 #include "command_options.h"
 #include "core/settings.h"
 #include "interrupt_watcher.h"
+#include "utf8_output.h"
 
 namespace quippa {
 
@@ -45,21 +46,29 @@ int runModelsCommand(int argc, char** argv) {
 
     ModelLister lister;
     QObject::connect(&lister, &ModelLister::modelsListed, [](const QStringList& ids) {
-        for (const QString& id : ids) std::printf("%s\n", id.toUtf8().constData());
+        Utf8Output output(stdout);
+        for (const QString& id : ids) output.write(id + u'\n');
+        if (!output.finishLine()) {
+            printLine(stderr, QStringLiteral("quippa models: cannot write the model list: ") +
+                                  output.errorText());
+            QCoreApplication::exit(1);
+            return;
+        }
         QCoreApplication::exit(0);
     });
     QObject::connect(&lister, &ModelLister::failed, [](const QString& message) {
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        printLine(stderr, message);
         QCoreApplication::exit(1);
     });
     InterruptWatcher watcher;
-    QObject::connect(&watcher, &InterruptWatcher::interrupted, [] { QCoreApplication::exit(130); });
+    QObject::connect(&watcher, &InterruptWatcher::interrupted,
+                     [](int signal) { QCoreApplication::exit(128 + signal); });
     const QString baseURLOption = parser.value(baseURL);
     QTimer::singleShot(0, [&] {
         resolveCommandEndpoint(baseURLOption,
                                [&](const ApiEndpoint& endpoint, const QString& error) {
                                    if (!error.isEmpty()) {
-                                       std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                                       printLine(stderr, error);
                                        QCoreApplication::exit(1);
                                        return;
                                    }

@@ -5,6 +5,7 @@
 
 #include "library/library.h"
 #include "library/template_listing.h"
+#include "utf8_output.h"
 
 namespace quippa {
 
@@ -15,8 +16,14 @@ int runTemplatesCommand(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quippa"));
+    Utf8Output output(stdout);
     for (const QString& line : templateListing(Library().loadChatGptTemplateArray()))
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+        output.write(line + u'\n');
+    if (!output.finishLine()) {
+        printLine(stderr, QStringLiteral("quippa templates: cannot write the templates: ") +
+                              output.errorText());
+        return 1;
+    }
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLoggingCategory>
 
+#include "private_files.h"
+
 Q_LOGGING_CATEGORY(lcPaths, "quippa.chat")
 
 namespace quippa {
@@ -14,7 +16,7 @@ std::optional<QString> findOrCreateDirectory(QStandardPaths::StandardLocation lo
     if (paths.isEmpty()) return std::nullopt;
     QString path = paths.constFirst();
     if (!component.isEmpty()) path = QDir(path).filePath(component);
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) {
+    if (!makePrivateFolder(path)) {
         if (error) *error = QStringLiteral("Cannot create the folder %1").arg(path);
         return std::nullopt;
     }
@@ -26,9 +28,12 @@ std::optional<QString> applicationSupportDirectory() {
     QString error;
     auto path = findOrCreateDirectory(QStandardPaths::GenericDataLocation,
                                       QCoreApplication::applicationName(), &error);
-    if (!path)
+    if (!path) {
         qCWarning(lcPaths).noquote()
             << "*** Unable to find or create application support directory:\n" + error;
+        return path;
+    }
+    restrictToOwner(*path);  // it holds the library: prompts and answers
     return path;
 }
 

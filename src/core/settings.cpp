@@ -1,11 +1,12 @@
 #include "settings.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
 #include <mutex>
 #include <vector>
 
+#include "private_files.h"
 #include "variant_conversion.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "quippa.settings")
@@ -49,6 +50,7 @@ const std::vector<Preference>& preferences() {
         {keys::UpdateURL, SettingType::String, QString()},
         {keys::FaqPage, SettingType::String, QString()},
         {keys::ProdPage, SettingType::String, QString()},
+        {keys::AnswerTimeLimit, SettingType::Integer, qint64(600)},
     };
     return table;
 }
@@ -103,6 +105,15 @@ void warnOnceAboutWrongType(const QString& key, const QString& file) {
                           << "because its value has the wrong type; using the default";
 }
 
+// Who else may have written the file or its folder, as "PATH: reason".
+QString writableByOthersOf(const QString& file) {
+    for (const QString& path : {file, QFileInfo(file).path()}) {
+        const QString reason = writableByOthers(path);
+        if (!reason.isEmpty()) return path + QStringLiteral(": ") + reason;
+    }
+    return {};
+}
+
 }  // namespace
 
 const QVariantMap& Settings::registerDefaults(const QString& defaultFontFamily) {
@@ -116,7 +127,21 @@ const QVariantMap& Settings::defaults() {
 
 Settings::Settings()
     : m_store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quippa"),
-              QStringLiteral("Quippa")) {}
+              QStringLiteral("Quippa")) {
+    protectFile();
+}
+
+void Settings::protectFile() const {
+    static std::once_flag once;
+    std::call_once(once, [this] {
+        restrictToOwner(QFileInfo(filePath()).path());
+        restrictToOwner(filePath());
+    });
+}
+
+QString Settings::untrustedBecause() const {
+    return writableByOthersOf(filePath());
+}
 
 std::optional<QVariant> Settings::storedValue(const QString& key, SettingType type) const {
     if (type == SettingType::Shortcut) {
@@ -169,11 +194,13 @@ void Settings::setObject(const QString& key, const QVariant& value) {
         if (const auto record = ShortcutRecord::fromMap(value.toMap())) setShortcut(key, *record);
         return;
     }
+    if (!mayWrite()) return;
     m_store.setValue(key, value);
     commit();
 }
 
 void Settings::setShortcut(const QString& key, const ShortcutRecord& value) {
+    if (!mayWrite()) return;
     m_store.remove(key);
     m_store.beginGroup(key);
     const QVariantMap map = value.toMap();
@@ -183,6 +210,7 @@ void Settings::setShortcut(const QString& key, const ShortcutRecord& value) {
 }
 
 void Settings::removeObjectForKey(const QString& key) {
+    if (!mayWrite()) return;
     m_store.remove(key);
     commit();
 }
@@ -191,18 +219,30 @@ bool Settings::hasStoredValue(const QString& key) const {
     return m_store.contains(key) || m_store.childGroups().contains(key);
 }
 
+// Rewriting a file that another user owns would make what they wrote ours
+// (and, for root, take their file from them): it is left as it is.
+bool Settings::mayWrite() const {
+    if (!ownedByAnotherUser(filePath())) return true;
+    static std::once_flag warned;
+    std::call_once(warned, [this] {
+        qCWarning(lcSettings) << "Not writing the settings file" << filePath()
+                              << "- another user owns it; changes are not kept";
+    });
+    return false;
+}
+
 void Settings::commit() {
-    m_store.sync();
+    {
+        const OwnerOnlyCreation ownerOnly;  // the folder, the file and its temporary copy
+        m_store.sync();
+    }
     if (m_store.status() != QSettings::NoError) {
         static std::once_flag warned;
         std::call_once(warned, [this] {
             qCWarning(lcSettings) << "Cannot write the settings file" << filePath()
                                   << "- changes will be lost when Quippa quits";
         });
-        return;
     }
-    // The file may hold the API key: keep it readable by its owner only.
-    QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool isUsableAPIKey(const QString& key) {

@@ -17,7 +17,10 @@ enum class SettingType { String, Integer, Float, Double, Boolean, Shortcut };
 // Facade over the settings file (~/.config/Quippa/Quippa.conf, INI). Every
 // preference has a registered type and default; a value that is missing or of
 // the wrong type reads as its default. Settings are read at the moment of use,
-// never cached.
+// never cached. The file may hold the API key: it and its folder are written
+// owner-only whatever the umask, made private at the first use in a process
+// when others could read them, and never rewritten when another user owns the
+// file (that would make their contents ours).
 class Settings {
 public:
     // Builds the defaults table once per process; the first call's font family
@@ -51,7 +54,14 @@ public:
 
     QString filePath() const { return m_store.fileName(); }
 
+    // Why the settings file cannot be trusted to say where the key and the
+    // prompts go: someone else may have written it (another user owns it or
+    // its folder, or others may write to it). Empty when only this user can have.
+    QString untrustedBecause() const;
+
 private:
+    void protectFile() const;
+    bool mayWrite() const;
     std::optional<QVariant> storedValue(const QString& key, SettingType type) const;
     void commit();
 

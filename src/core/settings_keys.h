@@ -31,6 +31,8 @@ inline constexpr char UpdateURL[] = "QuippaUpdateURL";
 // Web pages for the menu's "Show FAQ" and "Product Page"; empty opens the manual.
 inline constexpr char FaqPage[] = "QuippaFaqPage";
 inline constexpr char ProdPage[] = "QuippaProdPage";
+// Seconds an answer (or any reply of the service) may take in all.
+inline constexpr char AnswerTimeLimit[] = "QuippaAnswerTimeLimit";
 // Written but never registered: absent until the first automatic update check.
 inline constexpr char LastUpdateCheck[] = "QuippaLastUpdateCheck";
 

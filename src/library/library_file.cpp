@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "core/private_files.h"
 #include "library_log.h"
 #include "property_list_reader.h"
 #include "property_list_writer.h"
@@ -48,11 +48,9 @@ bool LibraryFile::save(const QVariantList& elements) const {
         qCWarning(lcLibrary).noquote() << "Failed to save array to file path:" << m_path;
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*document) != document->size() ||
-        !file.commit()) {
+    if (!savePrivateFile(m_path, *document, &error)) {
         qCWarning(lcLibrary).noquote()
-            << "Failed to save array to file path:" << m_path << "-" << file.errorString();
+            << "Failed to save array to file path:" << m_path << "-" << error;
         return false;
     }
     return true;
@@ -75,6 +73,7 @@ bool LibraryFile::keepAside(const QString& problem) const {
     QString aside = m_path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = m_path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    restrictToOwner(m_path);  // what it holds may still be private
     if (!QFile::rename(m_path, aside)) {
         qCWarning(lcLibrary).noquote()
             << QStringLiteral("Cannot keep the unreadable file %1 aside as %2; left it untouched")

@@ -6,8 +6,9 @@
 namespace quippa {
 
 // One file of the library: a property list whose root is an array. Reads
-// never change the file; saves replace it atomically, and a file that exists
-// but cannot be read is moved aside first instead of being overwritten.
+// never change the file; saves replace it atomically with an owner-only file,
+// and a file that exists but cannot be read is moved aside (owner-only too)
+// first instead of being overwritten.
 class LibraryFile {
 public:
     // Larger files are refused unread: no library list comes near this.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/private_files.h"
 #include "core/settings.h"
 #include "library_log.h"
 
@@ -36,10 +37,12 @@ std::optional<QString> LibraryFolder::current(const Settings& settings) {
 }
 
 bool LibraryFolder::ensureExists(const QString& path) {
-    if (QFileInfo(path).isDir()) return true;
-    if (QDir().mkpath(path) && QFileInfo(path).isDir()) return true;
-    qCWarning(lcLibrary).noquote() << "Cannot create the library folder" << path;
-    return false;
+    if (!makePrivateFolder(path)) {
+        qCWarning(lcLibrary).noquote() << "Cannot create the library folder" << path;
+        return false;
+    }
+    restrictToOwner(path);
+    return true;
 }
 
 }  // namespace quippa

@@ -26,7 +26,8 @@ public:
     static std::optional<QString> currentPath(const Settings& settings);
     // The same, created if missing; nothing when it cannot be made.
     static std::optional<QString> current(const Settings& settings);
-    // Creates the folder with its parents; true when it exists afterwards.
+    // Creates the folder with its parents, owner-only, and makes an existing
+    // one private; true when it exists afterwards.
     static bool ensureExists(const QString& path);
 };
 

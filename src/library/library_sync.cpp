@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "core/private_files.h"
 #include "core/settings.h"
 #include "library.h"
 #include "library_file.h"
@@ -96,28 +96,16 @@ bool LibrarySync::copyFile(const QString& source, const QString& destination, QS
         *error = input.errorString();
         return false;
     }
-    QSaveFile output(destination);
-    if (!output.open(QIODevice::WriteOnly)) {
-        *error = output.errorString();
+    const QByteArray contents = input.read(LibraryFile::MaximumSize + 1);
+    if (input.error() != QFileDevice::NoError) {
+        *error = input.errorString();
         return false;
     }
-    constexpr qint64 ChunkSize = 64 * 1024;
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(ChunkSize);
-        if (input.error() != QFileDevice::NoError) {
-            *error = input.errorString();
-            return false;  // the save file is discarded, the destination untouched
-        }
-        if (output.write(chunk) != chunk.size()) {
-            *error = output.errorString();
-            return false;
-        }
-    }
-    if (!output.commit()) {
-        *error = output.errorString();
+    if (contents.size() > LibraryFile::MaximumSize) {
+        *error = QStringLiteral("%1 grew past %2 bytes").arg(source).arg(LibraryFile::MaximumSize);
         return false;
     }
-    return true;
+    return savePrivateFile(destination, contents, error);
 }
 
 }  // namespace quippa

@@ -6,8 +6,8 @@ namespace quippa {
 
 // Copies the library between the device folder and the synchronised folder
 // when the user switches syncing on or off. Whole files, never merged; each
-// copy goes to a temporary file in the destination folder that then replaces
-// the old file, so a failed copy leaves the old file in place.
+// copy goes to an owner-only temporary file in the destination folder that
+// then replaces the old file, so a failed copy leaves the old file in place.
 class LibrarySync {
 public:
     // What the preferences ask before switching, and which copy its first

@@ -246,7 +246,7 @@ TEST_F(ChatClientTest, DroppedConnectionEndsWithItsDescription) {
 }
 
 TEST_F(ChatClientTest, SilentServerTimesOut) {
-    client.setTransferTimeout(std::chrono::milliseconds(300));
+    client.setLimits({.idleTimeout = std::chrono::milliseconds(300)});
     for (const ChatClient::Mode mode : {ChatClient::Mode::Streamed, ChatClient::Mode::Whole}) {
         ChatClientProbe freshProbe(client);
         server.setReply({.ending = Ending::NeverAnswer});
@@ -385,6 +385,137 @@ TEST_F(ChatClientTest, HostedServiceRefusesShortKeyWithoutTraffic) {
                 ChatClient::Mode::Streamed});
     EXPECT_EQ(probe.log, QStringList({"alert:Wrong ChatGPT API_KEY.", "stop"}));
     EXPECT_FALSE(client.isRunning());
+}
+
+// The panel's requests, streamed and whole: the key goes to the service's own
+// origin only.
+TEST_F(ChatClientTest, RedirectToAnotherOriginSendsNothingThere) {
+    FakeChatServer elsewhere;
+    const QString target = elsewhere.baseURL() + "/collect";
+    for (const ChatClient::Mode mode : {ChatClient::Mode::Streamed, ChatClient::Mode::Whole}) {
+        for (const int status : {301, 302, 303, 307, 308}) {
+            SCOPED_TRACE(status);
+            probe.reset();
+            run({.status = status, .location = target.toUtf8()}, ask("Hello", mode));
+            EXPECT_EQ(probe.succeeded, false);
+            EXPECT_TRUE(probe.labels.last().contains(target)) << probe.labels.last().toStdString();
+            EXPECT_EQ(probe.failureSounds, 1);
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// Keep-alive comments and a trickle of bytes keep a connection busy, never idle.
+TEST_F(ChatClientTest, TimeLimitEndsAnAnswerThatNeverEnds) {
+    client.setLimits({.timeLimit = std::chrono::milliseconds(500)});
+    struct Case {
+        ChatClient::Mode mode;
+        ScriptedReply reply;
+        QString kept;
+    };
+    const Case cases[] = {
+        {ChatClient::Mode::Streamed,
+         {.contentType = "text/event-stream",
+          .pieces = {roleEvent() + chunkEvent("So far")},
+          .repeatedPiece = ": keep-alive\n\n"},
+         "So far"},
+        {ChatClient::Mode::Whole, {.pieces = {"{\"id\":"}, .repeatedPiece = " "}, ""},
+    };
+    for (const Case& c : cases) {
+        probe.reset();
+        run(c.reply, ask("Hello", c.mode));
+        EXPECT_EQ(probe.succeeded, false);
+        EXPECT_TRUE(probe.labels.last().contains("time limit"))
+            << probe.labels.last().toStdString();
+        EXPECT_EQ(client.messageContent(), c.kept);
+    }
+}
+
+// Small limits stand for the real ones (megabytes): past a limit the request
+// ends with a message, keeping what arrived.
+TEST_F(ChatClientTest, SizeLimitsEndTheRequestKeepingWhatArrived) {
+    const QByteArray huge(5000, 'x');
+    struct Case {
+        const char* name;
+        ReplyLimits limits;
+        ChatClient::Mode mode;
+        ScriptedReply reply;
+        QString label;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"a line without end",
+         {.eventBytes = 1000},
+         ChatClient::Mode::Streamed,
+         {.contentType = "text/event-stream",
+          .pieces = {roleEvent() + chunkEvent("Hi"), "data: " + huge},
+          .holdAfterPieces = true},
+         "** the service sent an event larger than 1000 bytes; stopped",
+         "Hi"},
+        {"a streamed answer",
+         {.answerBytes = 1000},
+         ChatClient::Mode::Streamed,
+         {.contentType = "text/event-stream",
+          .pieces = {roleEvent(), chunkEvent(QString(600, u'a')), chunkEvent(QString(600, u'b'))},
+          .holdAfterPieces = true},
+         "** the answer is larger than 1000 bytes; stopped",
+         QString(600, u'a')},
+        {"a whole answer",
+         {.bodyBytes = 1000},
+         ChatClient::Mode::Whole,
+         {.pieces = {"{\"id\":\"" + huge}, .holdAfterPieces = true},
+         "** the answer is larger than 1000 bytes; stopped",
+         ""},
+        {"an error body",
+         {.errorBodyBytes = 1000},
+         ChatClient::Mode::Whole,
+         {.status = 500, .pieces = {huge}, .holdAfterPieces = true},
+         "** error code 500",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatClient fresh;
+        fresh.setLimits(c.limits);
+        ChatClientProbe freshProbe(fresh);
+        server.setReply(c.reply);
+        fresh.ask(ask("Hello", c.mode));
+        ASSERT_TRUE(freshProbe.waitForEnd());
+        EXPECT_EQ(freshProbe.succeeded, false);
+        EXPECT_EQ(freshProbe.labels.last(), c.label);
+        EXPECT_EQ(fresh.messageContent(), c.kept);
+    }
+}
+
+TEST_F(ChatClientTest, ALongServiceMessageShowsItsStart) {
+    const QString message = QString(400, u'a') + QString(400, u'b');
+    for (const ChatClient::Mode mode : {ChatClient::Mode::Streamed, ChatClient::Mode::Whole}) {
+        probe.reset();
+        run({.status = 400, .pieces = {errorBody(message)}}, ask("Hello", mode));
+        const QString label = probe.labels.last();
+        EXPECT_TRUE(label.contains(QString(400, u'a') + QString(100, u'b') + QChar(0x2026)))
+            << label.toStdString();
+        EXPECT_FALSE(label.contains(QString(101, u'b')));
+    }
+}
+
+// A piece that is not valid UTF-8 is shown with replacement characters, the
+// same in both modes, and the answer goes on.
+TEST_F(ChatClientTest, InvalidUtf8IsReplacedNotDropped) {
+    const QString expected = QString::fromUtf8("one caf\uFFFD two three");
+    const QByteArray stream = roleEvent() + chunkEvent("one ") +
+                              chunkEvent("caf@ two ").replace('@', '\xe9') + chunkEvent("three") +
+                              finishEvent() + doneEvent();
+    run({.contentType = "text/event-stream", .pieces = {stream}},
+        ask("Hello", ChatClient::Mode::Streamed));
+    EXPECT_EQ(probe.succeeded, true);
+    EXPECT_EQ(client.messageContent(), expected);
+
+    probe.reset();
+    run({.pieces = {wholeAnswerBody("one caf@ two three", 3).replace('@', '\xe9')}},
+        ask("Hello", ChatClient::Mode::Whole));
+    EXPECT_EQ(probe.succeeded, true);
+    EXPECT_EQ(client.messageContent(), expected);
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ TEST(SseEventBuffer, FramesEventsWhateverTheLineEnds) {
     }
 }
 
+// A line that never ends, or an event whose data lines never stop, must not
+// grow without bound, however small the pieces it comes in.
+TEST(SseEventBuffer, StopsAtAnEventPastTheMaximumSize) {
+    const QList<QByteArray> endless = {"data: x", "data: x\ndata: x\n"};
+    for (const QByteArray& piece : endless) {
+        SCOPED_TRACE(piece.constData());
+        SseEventBuffer buffer(100);
+        EXPECT_EQ(buffer.append("data: before\n\n"), QList<QByteArray>({"before"}));
+        for (int i = 0; i < 50 && !buffer.overflowed(); ++i)
+            EXPECT_TRUE(buffer.append(piece).isEmpty());
+        EXPECT_TRUE(buffer.overflowed());
+        EXPECT_TRUE(buffer.append("\n\ndata: after\n\n").isEmpty());
+        EXPECT_FALSE(buffer.finish());
+    }
+    SseEventBuffer roomy(100);
+    EXPECT_EQ(roomy.append("data: " + QByteArray(90, 'x') + "\n\n").size(), 1);
+    EXPECT_FALSE(roomy.overflowed());
+}
+
 TEST(SseEventBuffer, JoinsDataLinesAndSkipsEventsWithoutData) {
     SseEventBuffer buffer;
     EXPECT_EQ(buffer.append("data: a\ndata: b\n\n\n\nevent: ping\n\ndata\n\n"),

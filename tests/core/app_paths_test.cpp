@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "support/file_access.h"
 
 using namespace quippa;
 
@@ -27,4 +30,14 @@ TEST(ApplicationSupportDirectory, CreatesTheFolderAndReportsFailures) {
     QString error;
     EXPECT_FALSE(findOrCreateDirectory(QStandardPaths::GenericDataLocation, "blocked", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ApplicationSupportDirectory, IsPrivateWhateverTheUmask) {
+    const test::ScopedUmask open(0000);
+    const QString data =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).first();
+    QDir(data + "/Quippa").removeRecursively();
+    const auto support = applicationSupportDirectory();
+    ASSERT_TRUE(support);
+    EXPECT_EQ(test::modeOf(*support), 0700);
 }

@@ -1,10 +1,16 @@
 #include "core/settings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "support/file_access.h"
 
 using namespace quippa;
 
@@ -48,6 +54,7 @@ TEST_F(SettingsTest, FreshInstallationSeesTheRegisteredDefaults) {
     EXPECT_FALSE(settings.boolForKey(keys::PastePlainTextOnly));
     EXPECT_FALSE(settings.boolForKey(keys::UseiCloud));
     EXPECT_EQ(settings.stringForKey(keys::SyncFolder), QString());
+    EXPECT_EQ(settings.integerForKey(keys::AnswerTimeLimit), 600);  // seconds
     EXPECT_FALSE(settings.objectForKey(keys::LastUpdateCheck).isValid());
 
     const ShortcutRecord shortcut = settings.shortcutForKey(keys::PanelOpenShortcut);
@@ -132,6 +139,48 @@ TEST_F(SettingsTest, SettingsFileIsPrivateToItsOwner) {
     const auto permissions = QFileInfo(settings.filePath()).permissions();
     EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_TRUE(settings.filePath().endsWith("/Quippa/Quippa.conf"));
+}
+
+// The first save of the key must not leave the file or its folder open to
+// other users, whatever the umask.
+TEST_F(SettingsTest, FirstSaveIsPrivateWhateverTheUmask) {
+    const QString file = Settings().filePath();
+    const QString folder = QFileInfo(file).path();
+    // The test's home is its owner's alone; let another user reach inside it.
+    const test::ScopedMode reachableHome(QDir::homePath(), 0755);
+    for (const mode_t umask : {0000, 0022}) {
+        SCOPED_TRACE(umask);
+        QDir(folder).removeRecursively();
+        {
+            const test::ScopedUmask open(umask);
+            Settings().setString(keys::APIKey, "sk-secret-key");
+            EXPECT_EQ(::umask(umask), umask);  // the process's own umask is back
+        }
+        EXPECT_EQ(test::modeOf(folder), 0700);
+        EXPECT_EQ(test::modeOf(file), 0600);
+        if (test::canActAsAnotherUser()) {
+            EXPECT_FALSE(test::anotherUserCanRead(folder));
+            EXPECT_FALSE(test::anotherUserCanRead(file));
+        }
+    }
+}
+
+// Rewriting a settings file that another user owns would make what they wrote
+// ours, and trusted.
+TEST_F(SettingsTest, AnotherUsersFileIsNeitherTrustedNorRewritten) {
+    if (!test::canActAsAnotherUser()) GTEST_SKIP() << "only root can give a file away";
+    const QByteArray theirs = "[General]\nQuippaAPIBaseURL=http://127.0.0.1:9/v1\n";
+    writeFile(theirs);
+    const QString path = Settings().filePath();
+    ASSERT_EQ(::chown(QFile::encodeName(path), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);
+
+    Settings settings;
+    EXPECT_TRUE(settings.untrustedBecause().contains("another user owns it"));
+    settings.setInteger(keys::ModelIndex, 2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), theirs);
+    EXPECT_TRUE(Settings().untrustedBecause().contains("another user owns it"));
 }
 
 TEST(APIKey, NineCharactersOrFewerCountAsMissing) {

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "library/history_list.h"
 #include "library/library.h"
+#include "support/file_access.h"
 #include "support/library_test_folder.h"
 
 using namespace quippa;
@@ -114,4 +115,23 @@ TEST_F(LibrarySyncTest, TheSwitchAsksTheQuestionForItsDirection) {
     EXPECT_EQ(off.information, "If you replace it, the old device data will be lost.");
     EXPECT_EQ(off.confirmButton, "Replace it");
     EXPECT_EQ(off.declineButton, "Don't replace");
+}
+
+TEST_F(LibrarySyncTest, CopiesArePrivateWhateverTheUmask) {
+    appendHistory(QStringLiteral("asked"), QStringLiteral("answered"));
+    Library().saveArchiveArray({{QStringLiteral("pinned"), QStringLiteral("kept"), {}}});
+    {
+        const test::ScopedUmask open(0000);
+        LibrarySync::applySwitch(true, true);
+    }
+    EXPECT_EQ(test::modeOf(QDir(syncRoot()).filePath(QStringLiteral("chatgpt"))), 0700);
+    for (const char* name : {"ChatGptHistory.plist", "ChatGptArchive.plist"})
+        EXPECT_EQ(test::modeOf(syncFile(name)), 0600) << name;
+
+    // And back: a device file that was open to others is replaced by a private one.
+    const QString devicePins = deviceFile("ChatGptArchive.plist");
+    ASSERT_TRUE(QFile::setPermissions(
+        devicePins, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    LibrarySync::applySwitch(false, true);
+    EXPECT_EQ(test::modeOf(devicePins), 0600);
 }

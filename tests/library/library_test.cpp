@@ -11,6 +11,7 @@
 #include "library/library_file.h"
 #include "library/property_list_reader.h"
 #include "library/property_list_writer.h"
+#include "support/file_access.h"
 #include "support/library_test_folder.h"
 
 using namespace quippa;
@@ -261,4 +262,50 @@ TEST_F(LibraryTest, TheFolderFollowsTheSyncSettingWhenTheSyncFolderIsPresent) {
     settings.setString(keys::SyncFolder, syncRoot() + QStringLiteral("/missing"));
     EXPECT_EQ(library.chatgptDirectory(), device);
     EXPECT_TRUE(library.loadChatGptHistoryArray().isEmpty());
+}
+
+// History and pins hold private prompts and answers: owner-only files in
+// owner-only folders, whatever the umask, through every way they are written.
+TEST_F(LibraryTest, LibraryFilesArePrivateWhateverTheUmask) {
+    const test::ScopedMode reachableHome(QDir::homePath(), 0755);
+    const QString dataFolder = QFileInfo(deviceFolder()).path();
+    for (const mode_t umask : {0000, 0022}) {
+        SCOPED_TRACE(umask);
+        QDir(dataFolder).removeRecursively();
+        {
+            const test::ScopedUmask open(umask);
+            const Library library;
+            library.saveHistoryArray(exchanges(2));
+            library.saveArchiveArray(exchanges(1));
+            library.saveTemplateArray({templateNamed("T")});
+        }
+        EXPECT_EQ(test::modeOf(dataFolder), 0700);
+        EXPECT_EQ(test::modeOf(deviceFolder()), 0700);
+        for (const char* name :
+             {"ChatGptHistory.plist", "ChatGptArchive.plist", "ChatGptTemplates.plist"}) {
+            EXPECT_EQ(test::modeOf(deviceFile(name)), 0600) << name;
+            if (test::canActAsAnotherUser()) {
+                EXPECT_FALSE(test::anotherUserCanRead(deviceFile(name))) << name;
+            }
+        }
+    }
+}
+
+TEST_F(LibraryTest, SavingMakesAnOpenFileAndTheOneKeptAsidePrivate) {
+    const Library library;
+    library.saveHistoryArray(exchanges(1));
+    const QString history = deviceFile("ChatGptHistory.plist");
+    ASSERT_TRUE(QFile::setPermissions(
+        history, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    library.saveHistoryArray(exchanges(2));
+    EXPECT_EQ(test::modeOf(history), 0600);
+
+    const QString pins = deviceFile("ChatGptArchive.plist");
+    writeFile(pins, "not a property list");
+    ASSERT_TRUE(QFile::setPermissions(
+        pins, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    library.saveArchiveArray(exchanges(1));
+    const QStringList aside = entries(deviceFolder(), "ChatGptArchive.plist.unreadable-");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::modeOf(QDir(deviceFolder()).filePath(aside.first())), 0600);
 }

@@ -6,17 +6,30 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace quippa::test {
 
 namespace {
 
 constexpr int PieceIntervalMs = 5;
+// A repeated piece stops by itself after this many, so that no test traffic is endless.
+constexpr int MaximumRepeats = 5000;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
         case 400:
             return "Bad Request";
         case 401:
@@ -59,6 +72,14 @@ std::optional<RecordedRequest> parseRequest(const QByteArray& bytes) {
     return request;
 }
 
+void repeat(QPointer<QTcpSocket> socket, const QByteArray& piece, int remaining) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || remaining == 0) return;
+    socket->write(chunk(piece));
+    socket->flush();
+    QTimer::singleShot(PieceIntervalMs, socket,
+                       [socket, piece, remaining] { repeat(socket, piece, remaining - 1); });
+}
+
 QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -93,18 +114,31 @@ void FakeChatServer::onConnection() {
             if (const auto request = parseRequest(*received)) {
                 m_requests.append(*request);
                 received->clear();
-                answer(socket);
+                answer(socket, replyFor(m_requests.size() - 1));
             }
         });
     }
 }
 
-void FakeChatServer::answer(QTcpSocket* socket) {
-    const ScriptedReply reply = m_reply;
+const ScriptedReply& FakeChatServer::replyFor(qsizetype request) const {
+    return m_replies.at(std::min(request, m_replies.size() - 1));
+}
+
+void FakeChatServer::sendMore(const QByteArray& piece) {
+    for (const QPointer<QTcpSocket>& socket : std::as_const(m_held)) {
+        if (!socket) continue;
+        socket->write(chunk(piece));
+        socket->flush();
+    }
+}
+
+void FakeChatServer::answer(QTcpSocket* socket, const ScriptedReply& reply) {
     if (reply.ending == ScriptedReply::Ending::NeverAnswer) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " " +
-                  reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType +
-                  "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " +
+                      reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType;
+    if (!reply.location.isEmpty()) head += "\r\nLocation: " + reply.location;
+    socket->write(head + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    if (reply.holdAfterPieces || !reply.repeatedPiece.isEmpty()) m_held.append(socket);
     // Each piece goes out by itself a moment after the previous one, so that
     // the client reads them apart.
     QPointer<QTcpSocket> guarded(socket);
@@ -114,6 +148,10 @@ void FakeChatServer::answer(QTcpSocket* socket) {
             if (i < reply.pieces.size()) {
                 guarded->write(chunk(reply.pieces[i]));
                 guarded->flush();
+                return;
+            }
+            if (!reply.repeatedPiece.isEmpty()) {
+                repeat(guarded, reply.repeatedPiece, MaximumRepeats);
                 return;
             }
             if (reply.holdAfterPieces) return;
