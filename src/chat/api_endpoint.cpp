@@ -31,10 +31,7 @@ ApiEndpoint ApiEndpoint::configured(const QString& apiKey) {
 ApiEndpoint ApiEndpoint::fromText(const QString& baseURLText, const QString& apiKey) {
     const QUrl url = parseBaseURL(baseURLText);
     if (url.isValid()) return {url, apiKey, {}};
-    return {url, apiKey,
-            QStringLiteral("Invalid API base URL: %1 (expected an http:// or https:// "
-                           "address such as %2)")
-                .arg(baseURLText, defaultBaseURL())};
+    return {url, apiKey, invalidBaseURLMessage(baseURLText)};
 }
 
 QUrl ApiEndpoint::parseBaseURL(const QString& text) {

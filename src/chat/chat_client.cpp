@@ -241,14 +241,6 @@ void ChatClient::fail(const QString& text, bool clearView) {
     Q_EMIT requestFinished(false);
 }
 
-QString ChatClient::transportErrorText() const {
-    // Qt ends a reply that stalls past its transfer time-out as cancelled;
-    // only an abort by the user is a real cancellation.
-    if (m_reply->error() == QNetworkReply::OperationCanceledError && !m_aborted)
-        return tr("The request timed out.");
-    return m_reply->errorString();
-}
-
 void ChatClient::dropReply() {
     if (!m_reply) return;
     QNetworkReply* reply = m_reply;

@@ -109,13 +109,11 @@ private:
     void failRefused();
     void fail(const QString& text, bool clearView);
     void succeed(const QString& label);
-    QString transportErrorText() const;
     void dropReply();
 
     ServiceNetwork m_network;
     QPointer<QNetworkReply> m_reply;
     const KeyStore* m_keyStore = nullptr;
-    std::chrono::milliseconds m_transferTimeout{60000};
     std::optional<ReplyLimits> m_fixedLimits;
 
     ConversationContext m_context;

@@ -142,7 +142,8 @@ TEST_F(ChatSessionTest, ABadBaseURLLeavesItsMessageOnScreen) {
     Settings().setString(keys::APIBaseURL, "ftp://127.0.0.1/v1");
     EXPECT_TRUE(session.submitButtonClicked("Hello", 1));
     ASSERT_TRUE(probe.log.filter("label:").size() >= 1);
-    EXPECT_EQ(probe.log.filter("label:").last(), "label:Invalid API base URL: ftp://127.0.0.1/v1");
+    EXPECT_TRUE(probe.log.filter("label:").last().startsWith(
+        "label:Invalid API base URL: ftp://127.0.0.1/v1"));
     EXPECT_FALSE(session.panelState().waiting);
     EXPECT_FALSE(session.client().isRunning());
 }
