@@ -1,15 +1,18 @@
 #include "reply_limits.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "core/settings.h"
 
 namespace quippa {
 
 ReplyLimits ReplyLimits::standard() {
+    // A timer counts milliseconds in an int: a day is far from its end.
+    constexpr qint64 LongestTimeLimit = 24 * 60 * 60;
     ReplyLimits limits;
     const qint64 seconds = Settings().integerForKey(keys::AnswerTimeLimit);
-    if (seconds > 0) limits.timeLimit = std::chrono::seconds(seconds);
+    if (seconds > 0) limits.timeLimit = std::chrono::seconds(std::min(seconds, LongestTimeLimit));
     return limits;
 }
 

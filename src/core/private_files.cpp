@@ -40,7 +40,7 @@ QString octal(mode_t mode) {
 // to be replaced, whatever it held.
 void makeOwnerOnly(const QString& path) {
     const auto status = statusOf(path);
-    if (status && status->st_uid == ::geteuid() && (status->st_mode & 077) != 0)
+    if (status && status->st_uid == ::geteuid() && (status->st_mode & OwnerOnlyMask) != 0)
         ::chmod(QFile::encodeName(path).constData(), status->st_mode & 07700);
 }
 
