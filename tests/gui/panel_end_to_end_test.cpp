@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "support/fake_chat_server.h"
+#include "support/process_run.h"
 
 using namespace quippa;
 
@@ -27,31 +28,6 @@ constexpr char Answer[] =
     "| Item | Count |\n"
     "|:-----|------:|\n"
     "| apples | 3 |\n";
-
-struct Result {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-// Runs a command while the event loop (and so the local server) keeps going.
-Result run(const QString& program, const QStringList& arguments,
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
-}
 
 // Polls until the check succeeds or the time is up, keeping the event loop going.
 template <typename Check>
@@ -109,14 +85,15 @@ protected:
             ADD_FAILURE() << "the first start never listened for others";
             return {};
         }
-        if (!eventually(
-                [&] { return run(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0; })) {
+        if (!eventually([&] {
+                return runWhileServing(QUIPPA_EXECUTABLE, {"--show"}, environment).exitCode == 0;
+            })) {
             ADD_FAILURE() << "the second start failed";
             return {};
         }
         QByteArray window;
         if (!eventually([&] {
-                window = run("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"})
+                window = runWhileServing("xdotool", {"search", "--onlyvisible", "--name", "^gpt-"})
                              .output.trimmed();
                 return !window.isEmpty();
             })) {
@@ -128,9 +105,9 @@ protected:
 
     // Types the prompt into the panel and sends it with Ctrl+Return.
     void send(const QByteArray& window, const QString& prompt) {
-        run("xdotool", {"windowfocus", "--sync", window});
-        run("xdotool", {"type", "--delay", "10", prompt});
-        run("xdotool", {"key", "ctrl+Return"});
+        runWhileServing("xdotool", {"windowfocus", "--sync", window});
+        runWhileServing("xdotool", {"type", "--delay", "10", prompt});
+        runWhileServing("xdotool", {"key", "ctrl+Return"});
     }
 
     // The text of the library's history file, or empty while there is none.
@@ -167,7 +144,7 @@ TEST_F(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     EXPECT_TRUE(server.requests().first().body.contains("Plan my shopping"));
 
     // Select the rendered page and copy it, as a user would, then read the clipboard's HTML.
-    const QByteArray geometry = run("xdotool", {"getwindowgeometry", window}).output;
+    const QByteArray geometry = runWhileServing("xdotool", {"getwindowgeometry", window}).output;
     const QRegularExpressionMatch size =
         QRegularExpression("Geometry: (\\d+)x(\\d+)").match(QString::fromUtf8(geometry));
     ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
@@ -175,10 +152,10 @@ TEST_F(PanelEndToEnd, AStreamedAnswerArrivesRenderedInThePanel) {
     const QString y = QString::number(size.captured(2).toInt() * 2 / 3);
     QString copied;
     const bool rendered = eventually([&] {
-        run("xdotool", {"mousemove", "--window", window, x, y, "click", "1"});
-        run("xdotool", {"key", "ctrl+a", "ctrl+c"});
+        runWhileServing("xdotool", {"mousemove", "--window", window, x, y, "click", "1"});
+        runWhileServing("xdotool", {"key", "ctrl+a", "ctrl+c"});
         copied = QString::fromUtf8(
-            run("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"}).output);
+            runWhileServing("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"}).output);
         return copied.contains("<table") && copied.contains("<pre");
     });
     ASSERT_TRUE(rendered) << copied.toStdString();
@@ -199,7 +176,7 @@ TEST_F(PanelEndToEnd, QuitAfterAnAnswerEndsCleanly) {
     ASSERT_TRUE(eventually([&] { return historyText().contains("All done here."); }))
         << "the answer never reached the history";
 
-    const Result quit = run(QUIPPA_EXECUTABLE, {"--quit"}, environment);
+    const ProcessResult quit = runWhileServing(QUIPPA_EXECUTABLE, {"--quit"}, environment);
     EXPECT_EQ(quit.exitCode, 0) << "quippa --quit failed";
     ASSERT_TRUE(eventually([&] { return quippa.state() == QProcess::NotRunning; }, 15000))
         << "quippa --quit did not end Quippa";
@@ -213,5 +190,5 @@ TEST_F(PanelEndToEnd, QuitAfterAnAnswerEndsCleanly) {
     EXPECT_TRUE(history.trimmed().endsWith("</plist>")) << history.toStdString();
 
     // With none running, --quit says so.
-    EXPECT_EQ(run(QUIPPA_EXECUTABLE, {"--quit"}, environment).exitCode, 1);
+    EXPECT_EQ(runWhileServing(QUIPPA_EXECUTABLE, {"--quit"}, environment).exitCode, 1);
 }

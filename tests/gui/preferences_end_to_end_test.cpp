@@ -15,33 +15,13 @@
 #include <QTimer>
 
 #include "support/fake_chat_server.h"
+#include "support/process_run.h"
 
 using namespace quippa;
 
 namespace {
 
 const QByteArray TypedKey = "sk-typed-end-to-end-0123456789";
-
-// Runs a command while the event loop (and so the local server) keeps going.
-QByteArray run(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-               int* exitCode = nullptr) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return process.readAllStandardOutput();
-}
 
 // Polls until the check succeeds or the time is up, keeping the event loop going.
 template <typename Check>
@@ -56,8 +36,8 @@ bool eventually(Check check, int timeoutMs = 30000) {
 }
 
 QByteArray preferencesWindow() {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Quippa Preferences$"})
-        .trimmed()
+    return runWhileServing("xdotool", {"search", "--onlyvisible", "--name", "^Quippa Preferences$"})
+        .output.trimmed()
         .split('\n')
         .first();
 }
@@ -100,9 +80,10 @@ TEST(PreferencesEndToEnd, AKeyTypedIntoThePreferencesIsStoredOwnerOnly) {
         window = preferencesWindow();
         return !window.isEmpty();
     })) << "the preferences did not appear";
-    run("xdotool", {"windowfocus", "--sync", window});
-    run("xdotool", {"type", "--delay", "10", " " + TypedKey});  // a pasted space is dropped
-    run("xdotool", {"key", "Tab"});
+    runWhileServing("xdotool", {"windowfocus", "--sync", window});
+    runWhileServing("xdotool",
+                    {"type", "--delay", "10", " " + TypedKey});  // a pasted space is dropped
+    runWhileServing("xdotool", {"key", "Tab"});
 
     const QString settingsFile = home.filePath("config/Quippa/Quippa.conf");
     ASSERT_TRUE(eventually([&] {
@@ -117,11 +98,9 @@ TEST(PreferencesEndToEnd, AKeyTypedIntoThePreferencesIsStoredOwnerOnly) {
     // Closed, the window comes back for a second start, which hands over and exits.
     // Keys sent to a named window (xdotool key --window) leave the X server in
     // a state that upsets later tests; the window has the focus anyway.
-    run("xdotool", {"key", "Escape"});
+    runWhileServing("xdotool", {"key", "Escape"});
     ASSERT_TRUE(eventually([&] { return preferencesWindow().isEmpty(); }));
-    int exitCode = -1;
-    run(QUIPPA_EXECUTABLE, {"--preferences"}, environment, &exitCode);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(runWhileServing(QUIPPA_EXECUTABLE, {"--preferences"}, environment).exitCode, 0);
     EXPECT_TRUE(eventually([&] { return !preferencesWindow().isEmpty(); }))
         << "a second start did not bring the preferences back";
 }

@@ -18,6 +18,7 @@
 #include "core/shortcut_record.h"
 #include "library/library.h"
 #include "support/fake_chat_server.h"
+#include "support/process_run.h"
 
 using namespace quippa;
 
@@ -32,26 +33,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = WaitMs) {
         QTest::qWait(100);
     }
     return true;
-}
-
-// Runs a command while the event loop (and so the local server) keeps going.
-int run(const QString& program, const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 class TemplateEndToEndTest : public testing::Test {
@@ -95,8 +76,8 @@ protected:
         editor.start(QStringLiteral(QUIPPA_TEST_EDITOR), {text, folder.filePath("editor.txt")});
         ASSERT_TRUE(editor.waitForReadyRead(WaitMs)) << "the editor did not start";
         const QByteArray window = editor.readLine().trimmed();
-        run("xdotool", {"windowactivate", "--sync", window});
-        run("xdotool", {"windowfocus", "--sync", window});
+        runWhileServing("xdotool", {"windowactivate", "--sync", window});
+        runWhileServing("xdotool", {"windowfocus", "--sync", window});
     }
 
     void startQuippa(const QStringList& arguments = {}) {
@@ -128,7 +109,7 @@ TEST_F(TemplateEndToEndTest, TheTemplatesShortcutSendsTheSelectionInPlaceOfThePl
     startQuippa();
     openEditor(QStringLiteral("the selected words"));
     ASSERT_TRUE(waitFor([&] {
-        run("xdotool", {"key", "ctrl+alt+j"});
+        runWhileServing("xdotool", {"key", "ctrl+alt+j"});
         return waitFor([&] { return !server.requests().isEmpty(); }, 5000);
     })) << "the shortcut sent nothing";
     // Presses before Quippa took its grabs went to the editor; each later one sends.
@@ -143,5 +124,5 @@ TEST_F(TemplateEndToEndTest, QuippaTemplateRunsTheTemplateOfThatNumber) {
     EXPECT_EQ(sentPrompts(), QStringList{"Translate words from the command now"});
 
     // A number beyond the list is refused before anything runs.
-    EXPECT_EQ(run(QUIPPA_EXECUTABLE, {"--template", "3"}, environment), 2);
+    EXPECT_EQ(runWhileServing(QUIPPA_EXECUTABLE, {"--template", "3"}, environment).exitCode, 2);
 }
