@@ -6,7 +6,7 @@
 
 #include "private_files.h"
 
-Q_LOGGING_CATEGORY(lcPaths, "quippa.chat")
+Q_LOGGING_CATEGORY(lcPaths, "quippa.paths")
 
 namespace quippa {
 

@@ -51,6 +51,8 @@ protected:
     }
 
     // Starts quippa; the event loop keeps running so that the server answers.
+    QByteArray startEndlessStory();
+
     void start(const QStringList& arguments, const QByteArray& input = {}) {
         process.setProgram(QStringLiteral(QUIPPA_EXECUTABLE));
         process.setArguments(arguments);
@@ -158,16 +160,23 @@ TEST_F(CliChatCommandsTest, AskHelpAndIndexErrorListEveryModelOfTheTable) {
     }
 }
 
-TEST_F(CliChatCommandsTest, InterruptAbortsAndKeepsWhatArrived) {
+// A story that stops after its first piece and never ends; what was printed of it.
+QByteArray CliChatCommandsTest::startEndlessStory() {
     server.setReply({.contentType = "text/event-stream",
                      .pieces = {roleEvent() + chunkEvent("So far")},
                      .holdAfterPieces = true});
     start({"ask", "--base-url", server.baseURL(), "Tell me a long story"});
     QByteArray out;
-    ASSERT_TRUE(waitFor([&] {
+    waitFor([&] {
         out += process.readAllStandardOutput();
         return out.contains("So far");
-    }));
+    });
+    return out;
+}
+
+TEST_F(CliChatCommandsTest, InterruptAbortsAndKeepsWhatArrived) {
+    const QByteArray out = startEndlessStory();
+    ASSERT_TRUE(out.contains("So far"));
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     const CommandRun result = finish();
     EXPECT_EQ(result.exitCode, 130);
@@ -176,15 +185,7 @@ TEST_F(CliChatCommandsTest, InterruptAbortsAndKeepsWhatArrived) {
 }
 
 TEST_F(CliChatCommandsTest, TerminateExitsAs143) {
-    server.setReply({.contentType = "text/event-stream",
-                     .pieces = {roleEvent() + chunkEvent("So far")},
-                     .holdAfterPieces = true});
-    start({"ask", "--base-url", server.baseURL(), "Tell me a long story"});
-    QByteArray out;
-    ASSERT_TRUE(waitFor([&] {
-        out += process.readAllStandardOutput();
-        return out.contains("So far");
-    }));
+    ASSERT_TRUE(startEndlessStory().contains("So far"));
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     const CommandRun result = finish();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

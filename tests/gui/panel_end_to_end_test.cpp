@@ -29,18 +29,6 @@ constexpr char Answer[] =
     "|:-----|------:|\n"
     "| apples | 3 |\n";
 
-// Polls until the check succeeds or the time is up, keeping the event loop going.
-template <typename Check>
-bool eventually(Check check, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (check()) return true;
-        QTest::qWait(200);
-    }
-    return check();
-}
-
 // A private home for one run of the real program, with its answers from a local server.
 class PanelEndToEnd : public testing::Test {
 protected:

@@ -23,18 +23,6 @@ namespace {
 
 const QByteArray TypedKey = "sk-typed-end-to-end-0123456789";
 
-// Polls until the check succeeds or the time is up, keeping the event loop going.
-template <typename Check>
-bool eventually(Check check, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (check()) return true;
-        QTest::qWait(200);
-    }
-    return check();
-}
-
 QByteArray preferencesWindow() {
     return runWhileServing("xdotool", {"search", "--onlyvisible", "--name", "^Quippa Preferences$"})
         .output.trimmed()

@@ -3,7 +3,6 @@
 // `quippa --template N`; the filled prompt must reach a local chat service.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -25,15 +24,6 @@ using namespace quippa;
 namespace {
 
 constexpr int WaitMs = 30000;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = WaitMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
 
 class TemplateEndToEndTest : public testing::Test {
 protected:
@@ -108,9 +98,9 @@ protected:
 TEST_F(TemplateEndToEndTest, TheTemplatesShortcutSendsTheSelectionInPlaceOfThePlaceholder) {
     startQuippa();
     openEditor(QStringLiteral("the selected words"));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         runWhileServing("xdotool", {"key", "ctrl+alt+j"});
-        return waitFor([&] { return !server.requests().isEmpty(); }, 5000);
+        return eventually([&] { return !server.requests().isEmpty(); }, 5000);
     })) << "the shortcut sent nothing";
     // Presses before Quippa took its grabs went to the editor; each later one sends.
     for (const QString& prompt : sentPrompts())
@@ -120,7 +110,7 @@ TEST_F(TemplateEndToEndTest, TheTemplatesShortcutSendsTheSelectionInPlaceOfThePl
 TEST_F(TemplateEndToEndTest, QuippaTemplateRunsTheTemplateOfThatNumber) {
     openEditor(QStringLiteral("words from the command"));
     startQuippa({"--template", "2"});
-    ASSERT_TRUE(waitFor([&] { return !server.requests().isEmpty(); })) << "nothing was sent";
+    ASSERT_TRUE(eventually([&] { return !server.requests().isEmpty(); })) << "nothing was sent";
     EXPECT_EQ(sentPrompts(), QStringList{"Translate words from the command now"});
 
     // A number beyond the list is refused before anything runs.

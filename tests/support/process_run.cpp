@@ -1,7 +1,9 @@
 #include "process_run.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 namespace quippa {
@@ -24,6 +26,16 @@ ProcessResult runWhileServing(const QString& program, const QStringList& argumen
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput()};
+}
+
+bool eventually(const std::function<bool()>& check, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (check()) return true;
+        QTest::qWait(200);
+    }
+    return check();
 }
 
 }  // namespace quippa

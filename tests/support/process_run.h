@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quippa {
 
@@ -17,5 +18,8 @@ struct ProcessResult {
 ProcessResult runWhileServing(
     const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Polls until the check succeeds or the time is up, keeping the event loop going.
+bool eventually(const std::function<bool()>& check, int timeoutMs = 30000);
 
 }  // namespace quippa
