@@ -1,5 +1,7 @@
 #include "qt_speech_voices.h"
 
+#include "speech_engine.h"
+
 #include <QLoggingCategory>
 #include <QTextToSpeech>
 
@@ -64,7 +66,7 @@ void QtSpeechVoices::speak(const QString& text, const QString& voiceIdentifier, 
             if (describe(voice).identifier == wanted.identifier) speech->setVoice(voice);
         }
     }
-    speech->setRate(engineRateForSpeechSpeed(speed));
+    speech->setRate(speechRateOnSignedScale(speed));
     speech->say(text);
 }
 

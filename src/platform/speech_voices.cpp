@@ -34,8 +34,4 @@ VoiceChoice chooseVoice(const QList<InstalledVoice>& voices, const QString& stor
     return {std::max<qsizetype>(index, 0), true};
 }
 
-double engineRateForSpeechSpeed(double speed) {
-    return std::clamp(speed * 2.0 - 1.0, -1.0, 1.0);
-}
-
 }  // namespace quippa

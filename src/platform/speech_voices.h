@@ -38,7 +38,4 @@ struct VoiceChoice {
 VoiceChoice chooseVoice(const QList<InstalledVoice>& voices, const QString& storedIdentifier,
                         const QLocale& locale);
 
-// The speech engine's rate for a SpeechSpeed: it runs from -1 to 1 with 0 normal.
-double engineRateForSpeechSpeed(double speed);
-
 }  // namespace quippa

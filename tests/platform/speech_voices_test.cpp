@@ -1,4 +1,5 @@
 #include "platform/speech_voices.h"
+#include "platform/speech_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,10 @@ TEST(SpeechVoices, TheStoredVoiceElseTheLocalesWhichIsThenStored) {
 }
 
 TEST(SpeechVoices, TheNormalSpeedIsTheEnginesNormalRate) {
-    EXPECT_DOUBLE_EQ(engineRateForSpeechSpeed(0.5), 0.0);
-    EXPECT_DOUBLE_EQ(engineRateForSpeechSpeed(0.0), -1.0);
-    EXPECT_DOUBLE_EQ(engineRateForSpeechSpeed(1.0), 1.0);
-    EXPECT_DOUBLE_EQ(engineRateForSpeechSpeed(7.0), 1.0);  // a hand-edited file
+    EXPECT_DOUBLE_EQ(speechRateOnSignedScale(0.5), 0.0);
+    EXPECT_DOUBLE_EQ(speechRateOnSignedScale(0.0), -1.0);
+    EXPECT_DOUBLE_EQ(speechRateOnSignedScale(1.0), 1.0);
+    EXPECT_DOUBLE_EQ(speechRateOnSignedScale(7.0), 1.0);  // a hand-edited file
 }
 
 }  // namespace
