@@ -22,6 +22,7 @@
 #include "gui/my_application.h"
 #include "gui/status_menu.h"
 #include "gui/template_menu.h"
+#include "gui/template_pop_up_menu.h"
 #include "gui/update_controller.h"
 #include "gui/welcome_panel.h"
 #include "library/library.h"
@@ -30,6 +31,7 @@
 #include "platform/key_store.h"
 #include "platform/qt_speech_voices.h"
 #include "platform/selection_capture.h"
+#include "platform/service_text.h"
 #include "platform/speech/qt_speech_engine.h"
 #include "platform/x11/desktop_services.h"
 #include "platform/xdg_autostart.h"
@@ -109,6 +111,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_statusMenu = new QMenu();
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
     menuWillOpen(m_statusMenu);
+    m_templatePopUpMenu = new TemplatePopUpMenu(this);
+    connect(m_templatePopUpMenu, &TemplatePopUpMenu::templateChosen, this,
+            [](const TemplateRecord& record, const QString& text) {
+                ChatController::sharedInstance().execTemplate(record, text);
+            });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCInfo(lcApp) << "This desktop has no system tray; Quippa shows its panel instead.";
         // The panel carries the menu, so Quit stays within reach.
@@ -215,7 +222,19 @@ void AppDelegate::handleCommand(const QStringList& command) {
             qCWarning(lcApp).noquote() << "No template" << command.at(1) << "to run";
         return;
     }
+    if (command.constFirst() == u"service" && command.size() <= 2) {
+        openChatGPTPanel(command.size() == 2 ? std::optional(command.at(1)) : std::nullopt);
+        return;
+    }
     if (command.constFirst() == u"quit") QApplication::quit();  // as the tray menu's Quit
+}
+
+void AppDelegate::openChatGPTPanel(const std::optional<QString>& text) {
+    if (const std::optional<QString> serviceText =
+            takeServiceText(m_desktopServices->clipboard(), text))
+        m_templatePopUpMenu->popUp(*serviceText);
+    else
+        qCInfo(lcApp) << "The Services entry was given no text";
 }
 
 void AppDelegate::showChatGPTPanel() {

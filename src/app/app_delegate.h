@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -20,6 +21,7 @@ class ManualWindow;
 struct ShortcutRecord;
 class SpeechVoices;
 class StatusMenu;
+class TemplatePopUpMenu;
 class UpdateController;
 class WelcomePanel;
 
@@ -53,6 +55,9 @@ private:
     void installKeyRouter();
     // Runs the template at this position of the stored list, if there is one.
     bool runTemplate(qsizetype index);
+    // The Services entry: the text given, else the primary selection, goes on
+    // the clipboard, and the template pop-up menu offers to work on it.
+    void openChatGPTPanel(const std::optional<QString>& text);
     // Tells the user which templates' shortcuts another program holds.
     void reportUnavailableShortcuts(const QList<ShortcutRecord>& shortcuts);
     // Tells the user once when other applications cannot be reached.
@@ -66,6 +71,7 @@ private:
     QSystemTrayIcon* m_statusItem = nullptr;
     std::unique_ptr<StatusMenu> m_statusMenuBuilder;
     QMenu* m_statusMenu = nullptr;
+    TemplatePopUpMenu* m_templatePopUpMenu = nullptr;
     UpdateController* m_updates = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
     QPointer<AboutPanel> m_aboutPanel;

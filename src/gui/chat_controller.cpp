@@ -273,8 +273,9 @@ TemplateRun runOf(const TemplateRecord& record) {
 
 }  // namespace
 
-void ChatController::execTemplate(const TemplateRecord& record) {
-    m_templateRunner->execTemplate(runOf(record));
+void ChatController::execTemplate(const TemplateRecord& record,
+                                  const std::optional<QString>& selection) {
+    m_templateRunner->execTemplate(runOf(record), selection);
 }
 
 void ChatController::makeTemplateMenu() {

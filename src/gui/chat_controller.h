@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "chat/chat_session.h"
 #include "core/appearance.h"
@@ -63,8 +64,9 @@ public:
     // selection placeholder when there is one.
     void copySelectionClicked();
     // Runs a template from the tray menus or a shortcut: panel forward, text
-    // in, its flags carried out, Quippa active.
-    void execTemplate(const TemplateRecord& record);
+    // in, its flags carried out, Quippa active. A selection handed over (by
+    // the Services entry) is used in place of capturing one.
+    void execTemplate(const TemplateRecord& record, const std::optional<QString>& selection = {});
     // Rebuilds the panel's template popup from the file.
     void makeTemplateMenu();
     // A choice in the panel's template popup: runs it; with Shift puts in only
