@@ -29,7 +29,6 @@
 #include "platform/color_scheme_portal.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
-#include "platform/qt_speech_voices.h"
 #include "platform/selection_capture.h"
 #include "platform/service_text.h"
 #include "platform/speech/qt_speech_engine.h"
@@ -65,7 +64,6 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_keyStore(new KeyStore(this)),
       m_loginItems(std::make_unique<XdgAutostart>()),
-      m_voices(new QtSpeechVoices(this)),
       m_updates(new UpdateController(this)) {
     StatusMenuActions actions;
     actions.showChatGPTPanel = [this] { showChatGPTPanel(); };
@@ -99,7 +97,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     chat.client().setKeyStore(m_keyStore);
     chat.setDesktopServices(&m_desktopServices->selectionCapture(),
                             &m_desktopServices->pasteBack());
-    chat.setSpeechEngine(new QtSpeechEngine(&chat));
+    // One engine reads the answers and the preferences' sample; it lives as
+    // long as the chat controller, which speaks until the very end.
+    m_speech = new QtSpeechEngine(&chat);
+    chat.setSpeechEngine(m_speech);
     connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
         // The preferences, opened meanwhile, ask for the key themselves.
@@ -253,7 +254,7 @@ void AppDelegate::applyDockIconPolicy() {
 
 void AppDelegate::showPreferences() {
     if (!m_prefsPanel) {
-        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_voices, m_keyRouter});
+        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_speech, m_keyRouter});
         connect(m_prefsPanel, &GptPrefsPanel::dockIconPolicyChanged, this,
                 &AppDelegate::applyDockIconPolicy);
         connect(m_prefsPanel, &GptPrefsPanel::quitRequested, qApp, &QApplication::quit,

@@ -19,7 +19,7 @@ class KeyStore;
 class LoginItems;
 class ManualWindow;
 struct ShortcutRecord;
-class SpeechVoices;
+class SpeechEngine;
 class StatusMenu;
 class TemplatePopUpMenu;
 class UpdateController;
@@ -66,7 +66,7 @@ private:
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
     std::unique_ptr<LoginItems> m_loginItems;
-    SpeechVoices* m_voices = nullptr;
+    SpeechEngine* m_speech = nullptr;
     KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     std::unique_ptr<StatusMenu> m_statusMenuBuilder;
