@@ -6,7 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "chat/chat_client.h"
+#include "chat/api_endpoint.h"
 #include "core/app_paths.h"
 #include "core/settings.h"
 #include "core/shortcut_display_string.h"
@@ -94,7 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     checkAccessibilityPermission();
 
     ChatController& chat = ChatController::sharedInstance();
-    chat.client().setKeyStore(m_keyStore);
+    chat.setKeyStore(m_keyStore);
     chat.setDesktopServices(&m_desktopServices->selectionCapture(),
                             &m_desktopServices->pasteBack());
     // One engine reads the answers and the preferences' sample; it lives as
@@ -105,8 +105,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_keyStore->load([this] {
         // The preferences, opened meanwhile, ask for the key themselves.
         if (m_prefsPanel && m_prefsPanel->isVisible()) return m_prefsPanel->refreshKey();
-        if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())
-            showWelcome();
+        if (!ApiEndpoint::configured(m_keyStore->apiKey()).hasAcceptableKey()) showWelcome();
     });
 
     m_statusMenu = new QMenu();

@@ -256,6 +256,10 @@ void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pa
     m_templateRunner->setSelectionCapture(capture);
 }
 
+void ChatController::setKeyStore(const KeyStore* keyStore) {
+    m_session->client().setKeyStore(keyStore);
+}
+
 void ChatController::setSpeechEngine(SpeechEngine* engine) {
     m_session->setSpeechEngine(engine);
     if (m_panel) showPanelState();

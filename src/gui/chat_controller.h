@@ -13,6 +13,7 @@
 namespace quippa {
 
 class ChatPanel;
+class KeyStore;
 class PanelPromptEditor;
 class PasteBack;
 class TemplateEditor;
@@ -38,6 +39,8 @@ public:
 
     ChatPanel* chatGPTPanel();
     ChatClient& client() { return m_session->client(); }
+    // Where the requests find the API key (else the environment or the settings file).
+    void setKeyStore(const KeyStore* keyStore);
     // The services that reach the application the user came from.
     void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
     // Reads answers aloud; without one (or without voices) Speech is not offered.
