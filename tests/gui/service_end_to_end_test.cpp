@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "library/library.h"
 #include "support/fake_chat_server.h"
@@ -39,7 +40,9 @@ protected:
         environment.insert("OPENAI_API_KEY", "sk-test-0123456789abcdef");
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).mkpath(".");
+        // Each test its own, so a socket left by the last test's Quippa is
+        // not taken for the new one listening.
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder.path());
     }
     void TearDown() override {
         for (QProcess* process : {&quippa, &selectionOwner}) {
@@ -59,7 +62,7 @@ protected:
         quippa.write(input);
         quippa.closeWriteChannel();
         ASSERT_TRUE(eventually([&] {
-            return !QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+            return !QDir(runtimeFolder.path())
                         .entryList({"quippa-*.socket"}, QDir::System)
                         .isEmpty();
         })) << "Quippa never listened for other starts";
@@ -96,6 +99,7 @@ protected:
     }
 
     test::FakeChatServer server;
+    QTemporaryDir runtimeFolder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess quippa;
     QProcess selectionOwner;
