@@ -6,7 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "chat/chat_client.h"
+#include "chat/api_endpoint.h"
 #include "core/app_paths.h"
 #include "core/settings.h"
 #include "core/shortcut_display_string.h"
@@ -22,14 +22,15 @@
 #include "gui/my_application.h"
 #include "gui/status_menu.h"
 #include "gui/template_menu.h"
+#include "gui/template_pop_up_menu.h"
 #include "gui/update_controller.h"
 #include "gui/welcome_panel.h"
 #include "library/library.h"
 #include "platform/color_scheme_portal.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
-#include "platform/qt_speech_voices.h"
 #include "platform/selection_capture.h"
+#include "platform/service_text.h"
 #include "platform/speech/qt_speech_engine.h"
 #include "platform/x11/desktop_services.h"
 #include "platform/xdg_autostart.h"
@@ -63,7 +64,6 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_keyStore(new KeyStore(this)),
       m_loginItems(std::make_unique<XdgAutostart>()),
-      m_voices(new QtSpeechVoices(this)),
       m_updates(new UpdateController(this)) {
     StatusMenuActions actions;
     actions.showChatGPTPanel = [this] { showChatGPTPanel(); };
@@ -94,21 +94,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     checkAccessibilityPermission();
 
     ChatController& chat = ChatController::sharedInstance();
-    chat.client().setKeyStore(m_keyStore);
+    chat.setKeyStore(m_keyStore);
     chat.setDesktopServices(&m_desktopServices->selectionCapture(),
                             &m_desktopServices->pasteBack());
-    chat.setSpeechEngine(new QtSpeechEngine(&chat));
+    // One engine reads the answers and the preferences' sample; it lives as
+    // long as the chat controller, which speaks until the very end.
+    m_speech = new QtSpeechEngine(&chat);
+    chat.setSpeechEngine(m_speech);
     connect(&chat, &ChatController::preferencesRequested, this, &AppDelegate::showPreferences);
     m_keyStore->load([this] {
         // The preferences, opened meanwhile, ask for the key themselves.
         if (m_prefsPanel && m_prefsPanel->isVisible()) return m_prefsPanel->refreshKey();
-        if (!ChatController::sharedInstance().client().currentEndpoint().hasAcceptableKey())
-            showWelcome();
+        if (!ApiEndpoint::configured(m_keyStore->apiKey()).hasAcceptableKey()) showWelcome();
     });
 
     m_statusMenu = new QMenu();
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { menuWillOpen(m_statusMenu); });
     menuWillOpen(m_statusMenu);
+    m_templatePopUpMenu = new TemplatePopUpMenu(this);
+    connect(m_templatePopUpMenu, &TemplatePopUpMenu::templateChosen, this,
+            [](const TemplateRecord& record, const QString& text) {
+                ChatController::sharedInstance().execTemplate(record, text);
+            });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCInfo(lcApp) << "This desktop has no system tray; Quippa shows its panel instead.";
         // The panel carries the menu, so Quit stays within reach.
@@ -215,7 +222,19 @@ void AppDelegate::handleCommand(const QStringList& command) {
             qCWarning(lcApp).noquote() << "No template" << command.at(1) << "to run";
         return;
     }
+    if (command.constFirst() == u"service" && command.size() <= 2) {
+        openChatGPTPanel(command.size() == 2 ? std::optional(command.at(1)) : std::nullopt);
+        return;
+    }
     if (command.constFirst() == u"quit") QApplication::quit();  // as the tray menu's Quit
+}
+
+void AppDelegate::openChatGPTPanel(const std::optional<QString>& text) {
+    if (const std::optional<QString> serviceText =
+            takeServiceText(m_desktopServices->clipboard(), text))
+        m_templatePopUpMenu->popUp(*serviceText);
+    else
+        qCInfo(lcApp) << "The Services entry was given no text";
 }
 
 void AppDelegate::showChatGPTPanel() {
@@ -234,7 +253,7 @@ void AppDelegate::applyDockIconPolicy() {
 
 void AppDelegate::showPreferences() {
     if (!m_prefsPanel) {
-        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_voices, m_keyRouter});
+        m_prefsPanel = new GptPrefsPanel({m_keyStore, m_loginItems.get(), m_speech, m_keyRouter});
         connect(m_prefsPanel, &GptPrefsPanel::dockIconPolicyChanged, this,
                 &AppDelegate::applyDockIconPolicy);
         connect(m_prefsPanel, &GptPrefsPanel::quitRequested, qApp, &QApplication::quit,

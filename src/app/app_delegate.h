@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -18,8 +19,9 @@ class KeyStore;
 class LoginItems;
 class ManualWindow;
 struct ShortcutRecord;
-class SpeechVoices;
+class SpeechEngine;
 class StatusMenu;
+class TemplatePopUpMenu;
 class UpdateController;
 class WelcomePanel;
 
@@ -53,6 +55,9 @@ private:
     void installKeyRouter();
     // Runs the template at this position of the stored list, if there is one.
     bool runTemplate(qsizetype index);
+    // The Services entry: the text given, else the primary selection, goes on
+    // the clipboard, and the template pop-up menu offers to work on it.
+    void openChatGPTPanel(const std::optional<QString>& text);
     // Tells the user which templates' shortcuts another program holds.
     void reportUnavailableShortcuts(const QList<ShortcutRecord>& shortcuts);
     // Tells the user once when other applications cannot be reached.
@@ -61,11 +66,12 @@ private:
     KeyStore* m_keyStore = nullptr;
     std::unique_ptr<DesktopServices> m_desktopServices;
     std::unique_ptr<LoginItems> m_loginItems;
-    SpeechVoices* m_voices = nullptr;
+    SpeechEngine* m_speech = nullptr;
     KeyRouter* m_keyRouter = nullptr;
     QSystemTrayIcon* m_statusItem = nullptr;
     std::unique_ptr<StatusMenu> m_statusMenuBuilder;
     QMenu* m_statusMenu = nullptr;
+    TemplatePopUpMenu* m_templatePopUpMenu = nullptr;
     UpdateController* m_updates = nullptr;
     QPointer<WelcomePanel> m_welcomePanel;
     QPointer<AboutPanel> m_aboutPanel;

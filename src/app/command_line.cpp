@@ -46,6 +46,11 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
             result.command = {QStringLiteral("template"), QString::number(position)};
             continue;
         }
+        if (argument == u"--service") {
+            result.command = {QStringLiteral("service")};
+            if (i + 1 < arguments.size()) result.command << arguments[++i];
+            continue;
+        }
         if (argument == u"--quit") {
             result.action = Action::Quit;
             continue;
@@ -61,7 +66,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, qsizetype templateC
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Usage: quippa [--show | --preferences | --template N]\n"
+        "Usage: quippa [--show | --preferences | --template N | --service [TEXT]]\n"
         "       quippa ask [--whole] [--model NAME|INDEX] [--temperature T] [--base-url URL]\n"
         "                  [--html] [PROMPT | -]\n"
         "       quippa models [--base-url URL]\n"
@@ -79,6 +84,10 @@ QString CommandLine::helpText() {
         "  --preferences  open the preferences window (start Quippa if needed)\n"
         "  --template N run template N (as 'quippa templates' numbers them) in the\n"
         "               running Quippa, starting it if needed\n"
+        "  --service [TEXT]  put TEXT (else standard input; from a terminal, the\n"
+        "               text highlighted last) on the clipboard and open the template\n"
+        "               menu at the mouse pointer to run a template on it, starting\n"
+        "               Quippa if needed; without text nothing happens\n"
         "  -h, --help   show this help and exit\n"
         "  -v, --version  show the version and build number and exit\n"
         "  --quit       end the running Quippa, as its tray menu's Quit does, and wait\n"

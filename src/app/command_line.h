@@ -17,7 +17,9 @@ struct CommandLine {
     };
     Action action = Action::StartOrForward;
     QString errorMessage;
-    // What the running instance is asked to do: {"show"}, {"preferences"} or {"template", N}.
+    // What the running instance is asked to do: {"show"}, {"preferences"},
+    // {"template", N}, or {"service"} with the text to work on when one was
+    // given ({"service"} alone: the primary selection).
     QStringList command{QStringLiteral("show")};
 
     // `templateCount` is the number of stored templates, for --template N.

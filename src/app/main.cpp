@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "core/settings.h"
 #include "library/library.h"
+#include "service_input.h"
 #include "single_instance.h"
 #include "update_command.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     const bool runsTemplate = arguments.contains(QStringLiteral("--template"));
     // The library lies in the application's folder, named before any application object.
     QCoreApplication::setApplicationName(QStringLiteral("Quippa"));
-    const CommandLine command = CommandLine::parse(
+    CommandLine command = CommandLine::parse(
         arguments, runsTemplate ? Library().loadChatGptTemplateArray().size() : 0);
     switch (command.action) {
         case CommandLine::Action::ShowHelp:
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::StartOrForward:
             break;
     }
+    // Standard input belongs to this start: read it before handing over.
+    if (const auto status = completeServiceCommand(command.command)) return *status;
     if (!hasDisplay()) {
         std::fputs(
             "quippa: no display found (DISPLAY is not set); to try Quippa without a desktop, run "

@@ -9,14 +9,14 @@ QString TemplateRunner::failedCopyText() {
     return SelectionCapture::failedCopyText();
 }
 
-void TemplateRunner::execTemplate(const TemplateRun& run) {
+void TemplateRunner::execTemplate(const TemplateRun& run, const std::optional<QString>& selection) {
     m_editor.orderFront();
-    runSteps(run, false);
+    runSteps(run, false, selection);
     m_editor.activate();
 }
 
 void TemplateRunner::runFromPopup(const TemplateRun& run, bool textOnly) {
-    runSteps(run, textOnly);
+    runSteps(run, textOnly, std::nullopt);
 }
 
 bool TemplateRunner::copySelectionClicked() {
@@ -25,12 +25,16 @@ bool TemplateRunner::copySelectionClicked() {
     return captured;
 }
 
-bool TemplateRunner::runSteps(const TemplateRun& run, bool textOnly) {
+bool TemplateRunner::runSteps(const TemplateRun& run, bool textOnly,
+                              const std::optional<QString>& selection) {
     m_editor.replacePrompt(run.contents);
     bool captured = true;
     if (!textOnly) {
         if (run.reset) m_session.client().context().clear();
-        if (run.copySelection) captured = captureIntoPrompt();
+        if (run.copySelection && selection)
+            m_editor.insertSelection(*selection);
+        else if (run.copySelection)
+            captured = captureIntoPrompt();
         // A failed capture would send the placeholder, or the failure text, to the service.
         if (run.submit && captured)
             m_session.submitButtonClicked(m_editor.promptText(), m_editor.temperatureSegment());

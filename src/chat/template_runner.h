@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace quippa {
 
@@ -44,8 +45,9 @@ public:
 
     // From a menu or a shortcut: shows the panel, puts the text in, carries
     // out the flags (reset, capture, submit), clears both info labels and
-    // brings Quippa forward.
-    void execTemplate(const TemplateRun& run);
+    // brings Quippa forward. Text handed over with the request (the Services
+    // entry's) stands for the capture: it is what the user chose to work on.
+    void execTemplate(const TemplateRun& run, const std::optional<QString>& selection = {});
     // From the panel's own template menu: the panel is already in front. With
     // textOnly (Shift held) only the text goes in.
     void runFromPopup(const TemplateRun& run, bool textOnly);
@@ -58,7 +60,7 @@ public:
 
 private:
     // Steps from the text to the labels; false when a capture failed.
-    bool runSteps(const TemplateRun& run, bool textOnly);
+    bool runSteps(const TemplateRun& run, bool textOnly, const std::optional<QString>& selection);
     bool captureIntoPrompt();
 
     ChatSession& m_session;

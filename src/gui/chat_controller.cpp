@@ -256,6 +256,10 @@ void ChatController::setDesktopServices(SelectionCapture* capture, PasteBack* pa
     m_templateRunner->setSelectionCapture(capture);
 }
 
+void ChatController::setKeyStore(const KeyStore* keyStore) {
+    m_session->client().setKeyStore(keyStore);
+}
+
 void ChatController::setSpeechEngine(SpeechEngine* engine) {
     m_session->setSpeechEngine(engine);
     if (m_panel) showPanelState();
@@ -273,8 +277,9 @@ TemplateRun runOf(const TemplateRecord& record) {
 
 }  // namespace
 
-void ChatController::execTemplate(const TemplateRecord& record) {
-    m_templateRunner->execTemplate(runOf(record));
+void ChatController::execTemplate(const TemplateRecord& record,
+                                  const std::optional<QString>& selection) {
+    m_templateRunner->execTemplate(runOf(record), selection);
 }
 
 void ChatController::makeTemplateMenu() {

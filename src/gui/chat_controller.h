@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "chat/chat_session.h"
 #include "core/appearance.h"
@@ -12,6 +13,7 @@
 namespace quippa {
 
 class ChatPanel;
+class KeyStore;
 class PanelPromptEditor;
 class PasteBack;
 class TemplateEditor;
@@ -37,6 +39,8 @@ public:
 
     ChatPanel* chatGPTPanel();
     ChatClient& client() { return m_session->client(); }
+    // Where the requests find the API key (else the environment or the settings file).
+    void setKeyStore(const KeyStore* keyStore);
     // The services that reach the application the user came from.
     void setDesktopServices(SelectionCapture* capture, PasteBack* pasteBack);
     // Reads answers aloud; without one (or without voices) Speech is not offered.
@@ -63,8 +67,9 @@ public:
     // selection placeholder when there is one.
     void copySelectionClicked();
     // Runs a template from the tray menus or a shortcut: panel forward, text
-    // in, its flags carried out, Quippa active.
-    void execTemplate(const TemplateRecord& record);
+    // in, its flags carried out, Quippa active. A selection handed over (by
+    // the Services entry) is used in place of capturing one.
+    void execTemplate(const TemplateRecord& record, const std::optional<QString>& selection = {});
     // Rebuilds the panel's template popup from the file.
     void makeTemplateMenu();
     // A choice in the panel's template popup: runs it; with Shift puts in only

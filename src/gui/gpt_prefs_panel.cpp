@@ -31,7 +31,7 @@
 #include "platform/key_router.h"
 #include "platform/key_store.h"
 #include "platform/login_items.h"
-#include "platform/speech_voices.h"
+#include "platform/voice_choice.h"
 #include "preferences_dialogs.h"
 #include "theme.h"
 
@@ -393,9 +393,9 @@ void GptPrefsPanel::iCloudCheckboxClicked(bool checked) {
 }
 
 void GptPrefsPanel::displayVoices() {
-    const QList<InstalledVoice> voices = m_services.voices->voices();
+    const QList<SpeechVoice> voices = m_services.speech->voices();
     voicePopupButton->clear();
-    for (const InstalledVoice& voice : voices)
+    for (const SpeechVoice& voice : voices)
         voicePopupButton->addItem(tr("%1: %2").arg(voice.language, voice.name), voice.identifier);
     Settings settings;
     const VoiceChoice choice =
@@ -424,9 +424,12 @@ void GptPrefsPanel::speechSliderChanged(int value) {
 
 void GptPrefsPanel::speechListenClicked() {
     const Settings settings;
-    m_services.voices->speak(tr("This is how Quippa reads its answers to you."),
-                             settings.stringForKey(keys::VoiceIdentifier),
-                             settings.doubleForKey(keys::SpeechSpeed));
+    const QList<SpeechVoice> voices = m_services.speech->voices();
+    const VoiceChoice choice =
+        chooseVoice(voices, settings.stringForKey(keys::VoiceIdentifier), QLocale());
+    if (choice.index < 0) return;
+    m_services.speech->speak(tr("This is how Quippa reads its answers to you."),
+                             voices[choice.index], settings.doubleForKey(keys::SpeechSpeed));
 }
 
 void GptPrefsPanel::displayShortcut() {

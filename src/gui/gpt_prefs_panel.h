@@ -21,14 +21,14 @@ class KeyRouter;
 class KeyStore;
 class LoginItems;
 class ModelCatalog;
-class SpeechVoices;
+class SpeechEngine;
 
 // The services the preferences change besides the settings file. The router
 // is optional (there is none without global shortcuts).
 struct PreferencesServices {
     KeyStore* keyStore = nullptr;
     LoginItems* loginItems = nullptr;
-    SpeechVoices* voices = nullptr;
+    SpeechEngine* speech = nullptr;
     KeyRouter* keyRouter = nullptr;
 };
 

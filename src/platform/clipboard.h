@@ -23,6 +23,9 @@ public:
     virtual void setContents(const ClipboardContents& contents) = 0;
     // The plain text on offer, empty when there is none.
     virtual QString text() const = 0;
+    // The text highlighted last in any application (the primary selection);
+    // empty when there is none or the desktop keeps no such selection.
+    virtual QString primarySelectionText() const = 0;
 
 Q_SIGNALS:
     // Another owner took the clipboard, or its contents were replaced.

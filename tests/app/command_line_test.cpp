@@ -52,3 +52,22 @@ TEST(CommandLine, TemplateNumbersCountFromOneAsTheListingDoes) {
     EXPECT_EQ(CommandLine::parse({"quippa", "--template"}, 3).action, Action::Error);
     EXPECT_EQ(CommandLine::parse({"quippa", "--template", "1"}, 0).action, Action::Error);
 }
+
+TEST(CommandLine, TheServiceTakesItsTextFromTheNextArgumentWhateverItHolds) {
+    const struct {
+        QStringList arguments;
+        QStringList command;
+    } cases[] = {
+        {{"quippa", "--service"}, {"service"}},
+        {{"quippa", "--service", "some text"}, {"service", "some text"}},
+        {{"quippa", "--service", ""}, {"service", ""}},
+        {{"quippa", "--service", "--show"}, {"service", "--show"}},
+        {{"quippa", "--service", "x", "--show"}, {"show"}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments, 3);
+        EXPECT_EQ(line.action, Action::StartOrForward) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.command, c.command) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(CommandLine::helpText().contains("--service [TEXT]"));
+}

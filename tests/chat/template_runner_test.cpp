@@ -103,6 +103,20 @@ TEST_F(TemplateRunnerTest, AllThreeFlagsRunInTheirOrderAndSendTheFilledPlacehold
     EXPECT_EQ(sentUserMessages(), QStringList{"Translate the selected text now"});
 }
 
+TEST_F(TemplateRunnerTest, TextHandedOverStandsForTheCaptureAndLeavesTheOtherWindowAlone) {
+    server.setReply({.contentType = "text/event-stream", .pieces = {streamOf({"ok"})}});
+    userSelected("what the other window holds", FakeDesktop::CopyBehaviour::Immediately);
+    runner.execTemplate({"Translate <<selection>> now", false, true, true}, "the piped text");
+    EXPECT_EQ(editor.prompt, "Translate the piped text now");
+    EXPECT_TRUE(desktop.sentChords().isEmpty());
+    ASSERT_TRUE(client.waitForEnd());
+    EXPECT_EQ(sentUserMessages().last(), "Translate the piped text now");
+
+    // A template that captures nothing takes nothing of it.
+    runner.execTemplate({"Just this", false, false, false}, "the piped text");
+    EXPECT_EQ(editor.prompt, "Just this");
+}
+
 TEST_F(TemplateRunnerTest, TextOnlyFromThePopupIgnoresTheFlags) {
     userSelected("ignored", FakeDesktop::CopyBehaviour::Immediately);
     runner.runFromPopup({"Summarise <<selection>>", true, true, true}, true);

@@ -24,8 +24,10 @@
 #include "library/history_list.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_secret_backend.h"
 #include "platform/fake/fake_speech_engine.h"
 #include "platform/front_application.h"
+#include "platform/key_store.h"
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
 #include "support/fake_chat_server.h"
@@ -72,6 +74,22 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ChatControllerTest, RequestsCarryTheKeyOfTheKeyStoreItWasGiven) {
+    auto keyring = std::make_unique<FakeSecretBackend>();
+    keyring->setSecret(QStringLiteral("sk-from-the-keyring-0123"));
+    KeyStore keyStore(std::move(keyring));
+    bool loaded = false;
+    keyStore.load([&] { loaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 10000));
+    chat.setKeyStore(&keyStore);
+    typePrompt("Which key?");
+    sendAndWait();
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(server.requests().last().headers.value("authorization"),
+              "Bearer sk-from-the-keyring-0123");
+    chat.setKeyStore(nullptr);
+}
 
 TEST_F(ChatControllerTest, APromptNeedsTwoCharacters) {
     typePrompt("a");

@@ -23,7 +23,7 @@
 #include "platform/fake/fake_global_shortcuts.h"
 #include "platform/fake/fake_login_items.h"
 #include "platform/fake/fake_secret_backend.h"
-#include "platform/fake/fake_speech_voices.h"
+#include "platform/fake/fake_speech_engine.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
 #include "support/fake_chat_server.h"
@@ -102,7 +102,7 @@ protected:
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         panel = std::make_unique<GptPrefsPanel>(
-            PreferencesServices{keyStore.get(), &loginItems, &voices, &router},
+            PreferencesServices{keyStore.get(), &loginItems, &speech, &router},
             std::move(scripted));
         panel->orderFront();
         EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
@@ -119,7 +119,7 @@ protected:
     FakeSecretBackend* keyring = nullptr;
     std::unique_ptr<KeyStore> keyStore;
     FakeLoginItems loginItems;
-    FakeSpeechVoices voices{{{"de-DE/anna", "de-DE", "anna"}, {"en-US/slt", "en-US", "slt"}}};
+    FakeSpeechEngine speech{{{"de-DE/anna", "anna", "de-DE"}, {"en-US/slt", "slt", "en-US"}}};
     FakeGlobalShortcuts globalShortcuts;
     KeyRouter router{[] { return Settings().shortcutForKey(keys::PanelOpenShortcut); },
                      [] { return QList<ShortcutRecord>{}; }};
@@ -379,9 +379,9 @@ TEST_F(GptPrefsPanelTest, AnUnknownVoiceBecomesTheLocalesAndSpeedIsStored) {
     EXPECT_DOUBLE_EQ(Settings().doubleForKey(keys::SpeechSpeed), 0.8);
     EXPECT_EQ(prefs.speechSpeedField->text(), "Rate: 0.80");
     prefs.speechListenButton->click();
-    ASSERT_EQ(voices.spoken().size(), 1);
-    EXPECT_EQ(voices.spoken()[0].voiceIdentifier, "de-DE/anna");
-    EXPECT_DOUBLE_EQ(voices.spoken()[0].speed, 0.8);
+    ASSERT_EQ(speech.speakCount(), 1);
+    EXPECT_EQ(speech.spokenVoice().identifier, "de-DE/anna");
+    EXPECT_DOUBLE_EQ(speech.spokenRate(), 0.8);
 }
 
 TEST_F(GptPrefsPanelTest, ANewPanelShortcutIsGrabbedAtOnceOrToldToBeTaken) {

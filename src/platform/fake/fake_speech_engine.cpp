@@ -2,28 +2,13 @@
 
 namespace quippa {
 
-std::optional<SpeechVoice> FakeSpeechEngine::voiceWithIdentifier(const QString& identifier) {
-    for (const SpeechVoice& voice : m_voices)
-        if (voice.identifier == identifier) return voice;
-    return std::nullopt;
-}
-
-std::optional<SpeechVoice> FakeSpeechEngine::voiceWithLanguage(const QString& language) {
-    QString tag = language;
-    tag.replace(u'_', u'-');
-    for (const SpeechVoice& voice : m_voices)
-        if (voice.language.compare(tag, Qt::CaseInsensitive) == 0) return voice;
-    for (const SpeechVoice& voice : m_voices)
-        if (voiceSpeaksLanguage(voice.language, tag)) return voice;
-    return std::nullopt;
-}
-
 std::optional<SpeechVoice> FakeSpeechEngine::defaultVoice() {
     if (m_voices.isEmpty()) return std::nullopt;
     return m_voices.first();
 }
 
 void FakeSpeechEngine::speak(const QString& text, const SpeechVoice& voice, double rate) {
+    ++m_speaks;
     m_speaking = true;
     m_text = text;
     m_voice = voice;

@@ -14,9 +14,7 @@ public:
     explicit FakeSpeechEngine(QList<SpeechVoice> voices, QObject* parent = nullptr)
         : SpeechEngine(parent), m_voices(std::move(voices)) {}
 
-    bool isAvailable() override { return !m_voices.isEmpty(); }
-    std::optional<SpeechVoice> voiceWithIdentifier(const QString& identifier) override;
-    std::optional<SpeechVoice> voiceWithLanguage(const QString& language) override;
+    QList<SpeechVoice> voices() override { return m_voices; }
     std::optional<SpeechVoice> defaultVoice() override;
     void speak(const QString& text, const SpeechVoice& voice, double rate) override;
     void stop() override;
@@ -27,6 +25,7 @@ public:
     const QString& spokenText() const { return m_text; }
     const SpeechVoice& spokenVoice() const { return m_voice; }
     double spokenRate() const { return m_rate; }
+    int speakCount() const { return m_speaks; }
     int stopCount() const { return m_stops; }
 
 private:
@@ -35,6 +34,7 @@ private:
     QString m_text;
     SpeechVoice m_voice;
     double m_rate = -1;
+    int m_speaks = 0;
     int m_stops = 0;
 };
 

@@ -7,10 +7,6 @@ Q_LOGGING_CATEGORY(lcSpeech, "quippa.speech")
 
 namespace quippa {
 
-bool QtSpeechEngine::isAvailable() {
-    return ensureEngine();
-}
-
 bool QtSpeechEngine::ensureEngine() {
     if (m_tried) return m_speech != nullptr;
     m_tried = true;
@@ -23,7 +19,7 @@ bool QtSpeechEngine::ensureEngine() {
             continue;
         }
         m_speech = speech;
-        readVoices(name);
+        readVoices();
         if (!m_voices.isEmpty()) break;
         qCInfo(lcSpeech).noquote() << "Speech engine" << name << "has no voice";
         delete m_speech;
@@ -43,15 +39,15 @@ bool QtSpeechEngine::ensureEngine() {
     return true;
 }
 
-void QtSpeechEngine::readVoices(const QString& engineName) {
+void QtSpeechEngine::readVoices() {
+    // The engine lists the voices of its current locale only: visit each one.
     const QLocale initialLocale = m_speech->locale();
     const QVoice initialVoice = m_speech->voice();
     for (const QLocale& locale : m_speech->availableLocales()) {
         m_speech->setLocale(locale);
         for (const QVoice& voice : m_speech->availableVoices()) {
-            const QString language = locale.bcp47Name();
-            const SpeechVoice entry{engineName + u'/' + language + u'/' + voice.name(),
-                                    voice.name(), language};
+            const QString language = voice.locale().name().replace(u'_', u'-');
+            const SpeechVoice entry{language + u'/' + voice.name(), voice.name(), language};
             m_voices.append({entry, locale, voice});
             if (locale == initialLocale && voice.name() == initialVoice.name()) m_default = entry;
         }
@@ -60,22 +56,12 @@ void QtSpeechEngine::readVoices(const QString& engineName) {
     if (!m_default && !m_voices.isEmpty()) m_default = m_voices.first().voice;
 }
 
-std::optional<SpeechVoice> QtSpeechEngine::voiceWithIdentifier(const QString& identifier) {
-    if (!ensureEngine()) return std::nullopt;
-    for (const EngineVoice& entry : m_voices)
-        if (entry.voice.identifier == identifier) return entry.voice;
-    return std::nullopt;
-}
-
-std::optional<SpeechVoice> QtSpeechEngine::voiceWithLanguage(const QString& language) {
-    if (!ensureEngine()) return std::nullopt;
-    QString tag = language;
-    tag.replace(u'_', u'-');
-    for (const EngineVoice& entry : m_voices)
-        if (entry.voice.language.compare(tag, Qt::CaseInsensitive) == 0) return entry.voice;
-    for (const EngineVoice& entry : m_voices)
-        if (voiceSpeaksLanguage(entry.voice.language, tag)) return entry.voice;
-    return std::nullopt;
+QList<SpeechVoice> QtSpeechEngine::voices() {
+    QList<SpeechVoice> all;
+    if (!ensureEngine()) return all;
+    all.reserve(m_voices.size());
+    for (const EngineVoice& entry : m_voices) all << entry.voice;
+    return all;
 }
 
 std::optional<SpeechVoice> QtSpeechEngine::defaultVoice() {
@@ -85,6 +71,11 @@ std::optional<SpeechVoice> QtSpeechEngine::defaultVoice() {
 
 void QtSpeechEngine::speak(const QString& text, const SpeechVoice& voice, double rate) {
     if (!ensureEngine()) return;
+    if (m_speaking) {
+        // The new text takes over: only its own end is reported.
+        m_speaking = false;
+        m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
+    }
     for (const EngineVoice& entry : m_voices) {
         if (entry.voice.identifier != voice.identifier) continue;
         m_speech->setLocale(entry.locale);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QLocale>
 #include <QVoice>
 
@@ -10,17 +9,16 @@ class QTextToSpeech;
 
 namespace quippa {
 
-// Speech through Qt's text-to-speech plugins (Speech Dispatcher, Flite). The
-// first engine that works and has voices is used; it is made on first use,
-// as enumerating the voices takes a moment.
+// Speech through Qt's text-to-speech plugins (Speech Dispatcher, Flite): the
+// first engine that works and has voices. It is made, and its voices listed,
+// on first use: going through every language takes a moment with large voice
+// sets.
 class QtSpeechEngine : public SpeechEngine {
     Q_OBJECT
 public:
     using SpeechEngine::SpeechEngine;
 
-    bool isAvailable() override;
-    std::optional<SpeechVoice> voiceWithIdentifier(const QString& identifier) override;
-    std::optional<SpeechVoice> voiceWithLanguage(const QString& language) override;
+    QList<SpeechVoice> voices() override;
     std::optional<SpeechVoice> defaultVoice() override;
     void speak(const QString& text, const SpeechVoice& voice, double rate) override;
     void stop() override;
@@ -33,7 +31,7 @@ private:
     };
 
     bool ensureEngine();
-    void readVoices(const QString& engineName);
+    void readVoices();
 
     bool m_tried = false;
     QTextToSpeech* m_speech = nullptr;

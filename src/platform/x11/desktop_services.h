@@ -23,6 +23,7 @@ public:
     GlobalShortcuts& globalShortcuts() { return *m_globalShortcuts; }
     SelectionCapture& selectionCapture() { return *m_selectionCapture; }
     PasteBack& pasteBack() { return *m_pasteBack; }
+    Clipboard& clipboard() { return *m_clipboard; }
 
     // Why other applications cannot be reached from this session; empty when
     // global shortcuts, selection capture and paste-back all work.

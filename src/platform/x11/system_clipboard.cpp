@@ -40,4 +40,9 @@ QString SystemClipboard::text() const {
     return QGuiApplication::clipboard()->text();
 }
 
+QString SystemClipboard::primarySelectionText() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
+}
+
 }  // namespace quippa

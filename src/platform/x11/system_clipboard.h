@@ -13,6 +13,7 @@ public:
     ClipboardContents contents() const override;
     void setContents(const ClipboardContents& contents) override;
     QString text() const override;
+    QString primarySelectionText() const override;
 };
 
 }  // namespace quippa

@@ -1,5 +1,4 @@
-#include "platform/speech_voices.h"
-#include "platform/speech_engine.h"
+#include "platform/voice_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +6,14 @@ using namespace quippa;
 
 namespace {
 
-const QList<InstalledVoice> Voices = {
-    {"de-DE/anna", "de-DE", "anna"},
-    {"en-GB/daniel", "en-GB", "daniel"},
-    {"en-US/kal", "en-US", "kal"},
-    {"en-US/slt", "en-US", "slt"},
+const QList<SpeechVoice> Voices = {
+    {"de-DE/anna", "anna", "de-DE"},
+    {"en-GB/daniel", "daniel", "en-GB"},
+    {"en-US/kal", "kal", "en-US"},
+    {"en-US/slt", "slt", "en-US"},
 };
 
-TEST(SpeechVoices, TheStoredVoiceElseTheLocalesWhichIsThenStored) {
+TEST(VoiceChoice, TheStoredVoiceElseTheLocalesWhichIsThenStored) {
     const struct {
         QString stored;
         QLocale locale;
@@ -38,7 +37,7 @@ TEST(SpeechVoices, TheStoredVoiceElseTheLocalesWhichIsThenStored) {
     EXPECT_FALSE(chooseVoice({}, "", QLocale("en_US")).storeIdentifier);
 }
 
-TEST(SpeechVoices, TheNormalSpeedIsTheEnginesNormalRate) {
+TEST(SpeechEngine, TheNormalSpeedIsTheEnginesNormalRate) {
     EXPECT_DOUBLE_EQ(speechRateOnSignedScale(0.5), 0.0);
     EXPECT_DOUBLE_EQ(speechRateOnSignedScale(0.0), -1.0);
     EXPECT_DOUBLE_EQ(speechRateOnSignedScale(1.0), 1.0);

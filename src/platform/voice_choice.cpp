@@ -1,4 +1,4 @@
-#include "speech_voices.h"
+#include "voice_choice.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ QString languageTag(const QLocale& locale) {
 
 }  // namespace
 
-VoiceChoice chooseVoice(const QList<InstalledVoice>& voices, const QString& storedIdentifier,
+VoiceChoice chooseVoice(const QList<SpeechVoice>& voices, const QString& storedIdentifier,
                         const QLocale& locale) {
     if (voices.isEmpty()) return {};
     const auto find = [&](auto matches) -> qsizetype {
@@ -21,14 +21,14 @@ VoiceChoice chooseVoice(const QList<InstalledVoice>& voices, const QString& stor
     };
     if (!storedIdentifier.isEmpty()) {
         const qsizetype stored =
-            find([&](const InstalledVoice& voice) { return voice.identifier == storedIdentifier; });
+            find([&](const SpeechVoice& voice) { return voice.identifier == storedIdentifier; });
         if (stored >= 0) return {stored, false};
     }
     const QString tag = languageTag(locale);
     const QString language = tag.section(u'-', 0, 0);
-    qsizetype index = find([&](const InstalledVoice& voice) { return voice.language == tag; });
+    qsizetype index = find([&](const SpeechVoice& voice) { return voice.language == tag; });
     if (index < 0)
-        index = find([&](const InstalledVoice& voice) {
+        index = find([&](const SpeechVoice& voice) {
             return voice.language.section(u'-', 0, 0) == language;
         });
     return {std::max<qsizetype>(index, 0), true};
