@@ -17,8 +17,11 @@ constexpr std::size_t NotAtLineStart = static_cast<std::size_t>(-1);
 
 // Complete lines that must follow the start of the next block before a block
 // is final: elements look at most two lines ahead, and whether a line is the
-// last one is a third; one more is a margin.
-constexpr std::size_t FollowingLines = 4;
+// last one is a third.
+constexpr std::size_t FollowingLines = 3;
+
+// How many of the last characters of the previous text an update compares.
+constexpr std::size_t ExtensionCheck = 64;
 
 // Labels match without regard to case, folded as the engine folds them.
 std::u16string labelKey(std::u16string_view identifier) {
@@ -82,6 +85,15 @@ IncrementalConverter::IncrementalConverter(Extensions extensions) : extensions_(
 
 IncrementalConverter::~IncrementalConverter() = default;
 
+void IncrementalConverter::reset() {
+    text_.clear();
+    records_.clear();
+    withLabels_.clear();
+    blocks_.clear();
+    finalCount_ = 0;
+    tailStart_ = 0;
+}
+
 std::u16string IncrementalConverter::html() const {
     std::size_t size = 0;
     for (const Block& block : blocks_) size += block.html.size();
@@ -92,13 +104,16 @@ std::u16string IncrementalConverter::html() const {
 }
 
 std::size_t IncrementalConverter::update(std::u16string_view text) {
-    const bool extends = text.size() >= text_.size() && text.substr(0, text_.size()) == text_;
+    // Comparing all of the text on every piece would cost more than the
+    // conversion itself; its last characters tell an answer that goes on from
+    // another one.
+    const std::size_t checked = std::min(text_.size(), ExtensionCheck);
+    const bool extends = text.size() >= text_.size() &&
+                         text.substr(text_.size() - checked, checked) ==
+                             std::u16string_view(text_).substr(text_.size() - checked);
     if (!extends) {
+        reset();
         text_.assign(text);
-        records_.clear();
-        blocks_.clear();
-        finalCount_ = 0;
-        tailStart_ = 0;
     } else if (text.size() == text_.size()) {
         return blocks_.size();
     } else {
@@ -157,6 +172,7 @@ void IncrementalConverter::convertFrom(std::size_t first, std::size_t offset) {
 
     records_.resize(first);
     blocks_.resize(first);
+    while (!withLabels_.empty() && withLabels_.back() >= first) withLabels_.pop_back();
     finalCount_ = first;
     tailStart_ = offset;
     if (rest.empty()) return;
@@ -203,6 +219,8 @@ void IncrementalConverter::convertFrom(std::size_t first, std::size_t offset) {
                                              copyOf(node->title())});
             }
         }
+        if (!record.definitions.empty() || !record.references.empty())
+            withLabels_.push_back(records_.size());
         records_.push_back(std::move(record));
         blocks_.push_back(std::move(block));
     }
@@ -234,7 +252,8 @@ IncrementalConverter::winningDefinitions(std::size_t blockCount) const {
     // A deeper definition outranks a shallower one, a later one an earlier one
     // of the same depth: the last in the engine's breadth-first order.
     std::map<std::u16string, const Definition*> winners;
-    for (std::size_t i = 0; i < blockCount; ++i) {
+    for (const std::size_t i : withLabels_) {
+        if (i >= blockCount) break;
         for (const Definition& definition : records_[i].definitions) {
             auto [entry, inserted] = winners.try_emplace(definition.key, &definition);
             if (!inserted && definition.depth >= entry->second->depth) entry->second = &definition;
@@ -245,7 +264,7 @@ IncrementalConverter::winningDefinitions(std::size_t blockCount) const {
 
 std::optional<std::size_t> IncrementalConverter::firstMisresolvedBlock() const {
     const std::map<std::u16string, const Definition*> winners = winningDefinitions(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) {
+    for (const std::size_t i : withLabels_) {
         for (const Reference& reference : records_[i].references) {
             const auto entry = winners.find(reference.key);
             const Definition* winner = entry == winners.end() ? nullptr : entry->second;

@@ -38,11 +38,15 @@ public:
     IncrementalConverter(const IncrementalConverter&) = delete;
     IncrementalConverter& operator=(const IncrementalConverter&) = delete;
 
-    // Converts the text. When it extends the text of the last call, only the
-    // blocks from the first one that is not final are converted again;
-    // otherwise the whole text is. Returns the index of the first block that is
+    // Converts the text, which must begin with the text of the last call (it
+    // grew) unless reset() was called since: only the blocks from the first one
+    // that is not final are converted again. A text that is shorter, or that
+    // differs in the last characters of the previous one, is taken as another
+    // text and converted whole. Returns the index of the first block that is
     // new or differs from the last call's (blocks() size when none does).
     std::size_t update(std::u16string_view text);
+    // Forgets the text: the next update converts all of its text.
+    void reset();
 
     const std::vector<Block>& blocks() const { return blocks_; }
     // The blocks joined.
@@ -67,7 +71,8 @@ private:
 
     Extensions extensions_;
     std::u16string text_;
-    std::vector<BlockRecord> records_;  // in step with blocks_
+    std::vector<BlockRecord> records_;     // in step with blocks_
+    std::vector<std::size_t> withLabels_;  // the records with definitions or references
     std::vector<Block> blocks_;
     std::size_t finalCount_ = 0;  // blocks that no longer change
     std::size_t tailStart_ = 0;   // where the first block that may change begins

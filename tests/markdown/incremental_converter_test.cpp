@@ -121,11 +121,27 @@ TEST(IncrementalConverterTest, RealAnswersGiveTheFullConversion) {
     }
 }
 
-TEST(IncrementalConverterTest, ATextThatDoesNotExtendTheLastOneStartsOver) {
+TEST(IncrementalConverterTest, AnotherTextStartsOver) {
     IncrementalConverter converter(ChatExtensions);
-    converter.update(u"# One\n\nfirst answer\n\n- a\n- b\n\nmore\n\nand more\n\n");
+    const std::u16string first = u"# One\n\nfirst answer\n\n- a\n- b\n\nmore\n\nand more\n\n";
+    converter.update(first);
     EXPECT_EQ(converter.update(u"Another answer\n"), 0u);
     EXPECT_EQ(converter.html(), u"<p>Another answer</p>\n");
+
+    // As long, then longer, but not going on from it.
+    converter.update(first);
+    std::u16string other = first;
+    other.back() = u'x';
+    EXPECT_EQ(converter.update(other), 0u);
+    EXPECT_EQ(converter.html(), Markdown::HTMLStringWithMarkdown(other, ChatExtensions));
+    converter.update(first);
+    EXPECT_EQ(converter.update(u"# Two\n\n" + first), 0u);
+    EXPECT_EQ(converter.html(),
+              Markdown::HTMLStringWithMarkdown(u"# Two\n\n" + first, ChatExtensions));
+
+    converter.reset();
+    EXPECT_EQ(converter.update(u"# One\n"), 0u);
+    EXPECT_EQ(converter.html(), u"<h1>One</h1>\n");
     EXPECT_EQ(converter.update(u""), 0u);
     EXPECT_TRUE(converter.blocks().empty());
 }
