@@ -8,6 +8,7 @@
 #include "chat/chat_session.h"
 #include "core/appearance.h"
 #include "response_page.h"
+#include "streamed_answer_page.h"
 
 namespace quippa {
 
@@ -122,6 +123,7 @@ private:
     QString m_labelBeforePasteFailure;  // what that label showed before it
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
+    StreamedAnswerPage m_answerPage;
 };
 
 }  // namespace quippa

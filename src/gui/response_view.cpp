@@ -32,7 +32,7 @@ ResponseView::ResponseView(QWidget* parent, LinkOpener openLink)
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
         scrollToBottom();
-        if (m_hasPending) startDraw();
+        if (hasPending()) startDraw();
     });
 }
 
@@ -49,14 +49,27 @@ void ResponseView::setBackgroundColor(const QColor& color) {
 
 void ResponseView::drawHTML(const QString& page) {
     m_pendingPage = page;
-    m_hasPending = true;
+    m_pending = Pending::Whole;
+    if (m_loaded && !m_drawing) startDraw();
+}
+
+void ResponseView::drawBlocks(const BlockPage& page, qsizetype firstChanged) {
+    m_pendingFrom =
+        m_pending == Pending::Blocks ? std::min(m_pendingFrom, firstChanged) : firstChanged;
+    m_pendingBlocks = page;
+    m_pending = Pending::Blocks;
     if (m_loaded && !m_drawing) startDraw();
 }
 
 void ResponseView::startDraw() {
+    if (m_pending == Pending::Blocks) {
+        startBlockDraw();
+        return;
+    }
     m_drawing = true;
     const QString page = std::exchange(m_pendingPage, QString());
-    m_hasPending = false;
+    m_pending = Pending::None;
+    m_bodyHasBlocks = false;
     const QPointer<ResponseView> alive(this);
     m_page->runScript(ScrollPositionScript, [this, alive, page](const QVariant& position) {
         if (!alive || m_closing) return;
@@ -76,9 +89,42 @@ void ResponseView::startDraw() {
     });
 }
 
+void ResponseView::startBlockDraw() {
+    m_drawing = true;
+    const BlockPage page = m_pendingBlocks;
+    m_pending = Pending::None;
+    const bool whole = !m_bodyHasBlocks || page.style != m_bodyStyle;
+    qsizetype from = whole ? 0 : std::min(m_pendingFrom, page.blocks.size());
+    // Raw HTML is read together with all that follows it: its piece is replaced whole.
+    if (page.firstRawHTMLBlock >= 0) from = std::min(from, page.firstRawHTMLBlock);
+    // Later draws build on this one; should it fail, they draw whole.
+    m_bodyHasBlocks = true;
+    m_bodyStyle = page.style;
+    const QPointer<ResponseView> alive(this);
+    m_page->runScript(
+        blockPatchScript(page.style, whole, from, page.blocks, page.firstRawHTMLBlock),
+        [this, alive, page](const QVariant& result) {
+            if (!alive || m_closing) return;
+            const QString error = result.toString();
+            if (error == QLatin1String(StalePageResult)) {
+                // The body lost its marks: draw the newest page whole.
+                m_bodyHasBlocks = false;
+                if (m_pending == Pending::None) {
+                    m_pendingBlocks = page;
+                    m_pending = Pending::Blocks;
+                }
+            } else if (!error.isEmpty() || !result.isValid()) {
+                m_bodyHasBlocks = false;
+                qCWarning(lcResponseView)
+                    << "Error updating HTML:" << (error.isEmpty() ? "no answer" : error);
+            }
+            finishDraw();
+        });
+}
+
 void ResponseView::finishDraw() {
     m_drawing = false;
-    if (m_hasPending)
+    if (hasPending())
         startDraw();
     else
         Q_EMIT drawn();
