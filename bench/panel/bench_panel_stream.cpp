@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     isolateFromTheUser(home);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quippa"));
 

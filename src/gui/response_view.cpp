@@ -1,12 +1,13 @@
 #include "response_view.h"
 
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "response_page.h"
-#include "safe_page.h"
+#include "web_content.h"
+#include "web_content_loader.h"
 
 Q_LOGGING_CATEGORY(lcResponseView, "quippa.chat")
 
@@ -22,29 +23,35 @@ constexpr char ScrollToBottomScript[] = "window.scrollTo(0, document.body.scroll
 
 ResponseView::ResponseView(QWidget* parent, LinkOpener openLink)
     : QWidget(parent),
-      m_web(new QWebEngineView(this)),
-      m_page(new SafePage(std::move(openLink), m_web)) {
+      m_content(makeWebContent(
+          std::move(openLink),
+          [this] {
+              m_loaded = true;
+              scrollToBottom();
+              if (hasPending()) startDraw();
+          },
+          this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_web);
-    m_web->setContextMenuPolicy(Qt::NoContextMenu);
-    m_web->setPage(m_page);
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
-        m_loaded = true;
-        scrollToBottom();
-        if (hasPending()) startDraw();
-    });
+    if (m_content) {
+        layout->addWidget(m_content->widget());
+        return;
+    }
+    auto* missing = new QLabel(tr("Answers cannot be shown: Quippa's web view is missing."), this);
+    missing->setWordWrap(true);
+    missing->setAlignment(Qt::AlignCenter);
+    layout->addWidget(missing);
 }
 
 ResponseView::~ResponseView() {
     // The web page answers pending scripts while it is destroyed; they must
     // find this view still whole and do nothing.
     m_closing = true;
-    delete m_web;
+    m_content.reset();
 }
 
 void ResponseView::setBackgroundColor(const QColor& color) {
-    m_page->setBackgroundColor(color);
+    if (m_content) m_content->setBackgroundColor(color);
 }
 
 void ResponseView::drawHTML(const QString& page) {
@@ -71,14 +78,14 @@ void ResponseView::startDraw() {
     m_pending = Pending::None;
     m_bodyHasBlocks = false;
     const QPointer<ResponseView> alive(this);
-    m_page->runScript(ScrollPositionScript, [this, alive, page](const QVariant& position) {
+    m_content->runScript(ScrollPositionScript, [this, alive, page](const QVariant& position) {
         if (!alive || m_closing) return;
         if (!position.isValid()) {
             qCWarning(lcResponseView) << "Error getting scroll position: the page gave no answer";
             finishDraw();
             return;
         }
-        m_page->runScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
+        m_content->runScript(bodyReplacementScript(page), [this, alive](const QVariant& error) {
             if (!alive || m_closing) return;
             if (!error.toString().isEmpty())
                 qCWarning(lcResponseView) << "Error updating HTML:" << error.toString();
@@ -101,7 +108,7 @@ void ResponseView::startBlockDraw() {
     m_bodyHasBlocks = true;
     m_bodyStyle = page.style;
     const QPointer<ResponseView> alive(this);
-    m_page->runScript(
+    m_content->runScript(
         blockPatchScript(page.style, whole, from, page.blocks, page.firstRawHTMLBlock),
         [this, alive, page](const QVariant& result) {
             if (!alive || m_closing) return;
@@ -131,12 +138,15 @@ void ResponseView::finishDraw() {
 }
 
 void ResponseView::scrollToBottom() {
-    m_page->runScript(ScrollToBottomScript);
+    m_content->runScript(ScrollToBottomScript);
 }
 
 void ResponseView::evaluate(const QString& script,
                             const std::function<void(const QVariant&)>& done) {
-    m_page->runScript(script, done);
+    if (m_content)
+        m_content->runScript(script, done);
+    else if (done)
+        done(QVariant());
 }
 
 }  // namespace quippa

@@ -4,14 +4,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "link_policy.h"
 
-class QWebEngineView;
-
 namespace quippa {
 
-class SafePage;
+class WebContent;
 
 // A page as its style block and the HTML of the answer's top-level blocks.
 struct BlockPage {
@@ -62,8 +61,7 @@ private:
     void scrollToBottom();
     bool hasPending() const { return m_pending != Pending::None; }
 
-    QWebEngineView* m_web = nullptr;
-    SafePage* m_page = nullptr;
+    std::unique_ptr<WebContent> m_content;  // none when the web view library is missing
     bool m_loaded = false;
     bool m_closing = false;
     bool m_drawing = false;
