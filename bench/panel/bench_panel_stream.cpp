@@ -109,6 +109,9 @@ void reportEngineWork(const QString& answer, const std::vector<qsizetype>& redra
         incremental / oneConversion, oneConversion * 1000);
     std::printf("                                   %6.1f x one conversion, converting all again\n",
                 again / oneConversion);
+    std::printf(
+        "  engine input, all redraws        %6.1f x the answer, incremental\n",
+        static_cast<double>(converter.convertedCharacters()) / static_cast<double>(text.size()));
 }
 
 }  // namespace

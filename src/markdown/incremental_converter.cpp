@@ -3,7 +3,6 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 #include "block_parser.h"
@@ -186,6 +185,7 @@ void IncrementalConverter::convertFrom(std::size_t first, std::size_t offset) {
     const std::vector<std::size_t> expandedLines = lineStarts(expanded);
     const std::vector<std::size_t> lines = lineStarts(rest);
 
+    std::vector<std::pair<const Element*, std::size_t>> queue;
     std::size_t index = 0;
     for (const Element* element : document->elements()) {
         std::u16string& html = htmls[index];
@@ -201,10 +201,9 @@ void IncrementalConverter::convertFrom(std::size_t first, std::size_t offset) {
         Block block{std::move(html), false};
         // Breadth first, as the engine resolves labels: the last definition in
         // this order wins.
-        std::deque<std::pair<const Element*, std::size_t>> queue{{element, 0}};
-        while (!queue.empty()) {
-            const auto [node, depth] = queue.front();
-            queue.pop_front();
+        queue.assign(1, {element, 0});
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            const auto [node, depth] = queue[next];
             for (const Element* child : node->children()) queue.emplace_back(child, depth + 1);
             if (node->type() == ElementType::HTML) block.hasRawHTML = true;
             if (!node->identifier()) continue;
