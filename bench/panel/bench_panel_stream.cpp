@@ -91,27 +91,33 @@ void reportEngineWork(const QString& answer, const std::vector<qsizetype>& redra
     for (int i = 0; i < 15; ++i)
         single.push_back(secondsOf(
             [&] { markdown::Markdown::HTMLStringWithMarkdown(text, markdown::ChatExtensions); }));
-    std::sort(single.begin(), single.end());
-    const double oneConversion = single[single.size() / 2];
+    // The least of several runs: on a shared machine, what the work costs
+    // when nothing else takes the processor away.
+    const double oneConversion = *std::min_element(single.begin(), single.end());
     const double again = secondsOf([&] {
         for (const qsizetype length : redrawnLengths)
             markdown::Markdown::HTMLStringWithMarkdown(
                 text.substr(0, static_cast<std::size_t>(length)), markdown::ChatExtensions);
     });
-    markdown::IncrementalConverter converter(markdown::ChatExtensions);
-    const double incremental = secondsOf([&] {
-        for (const qsizetype length : redrawnLengths)
-            converter.update(text.substr(0, static_cast<std::size_t>(length)));
-    });
+    double incremental = 0;
+    std::size_t input = 0;
+    for (int run = 0; run < 15; ++run) {
+        markdown::IncrementalConverter converter(markdown::ChatExtensions);
+        const double seconds = secondsOf([&] {
+            for (const qsizetype length : redrawnLengths)
+                converter.update(text.substr(0, static_cast<std::size_t>(length)));
+        });
+        incremental = run == 0 ? seconds : std::min(incremental, seconds);
+        input = converter.convertedCharacters();
+    }
     std::printf("  redraws                          %6zu\n", redrawnLengths.size());
     std::printf(
         "  engine work, all redraws         %6.1f x one conversion (%.2f ms), incremental\n",
         incremental / oneConversion, oneConversion * 1000);
     std::printf("                                   %6.1f x one conversion, converting all again\n",
                 again / oneConversion);
-    std::printf(
-        "  engine input, all redraws        %6.1f x the answer, incremental\n",
-        static_cast<double>(converter.convertedCharacters()) / static_cast<double>(text.size()));
+    std::printf("  engine input, all redraws        %6.1f x the answer, incremental\n",
+                static_cast<double>(input) / static_cast<double>(text.size()));
 }
 
 }  // namespace
