@@ -54,8 +54,6 @@ void allowWebEngineAsRoot() {
 
 int runTrayApplication(int argc, char** argv, const QStringList& command) {
     allowWebEngineAsRoot();
-    // The answer view's web engine needs contexts shared before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quippa"));
     QApplication::setApplicationVersion(QStringLiteral(QUIPPA_VERSION));

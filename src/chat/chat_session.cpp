@@ -25,6 +25,8 @@ float temperatureForSegment(int segment) {
 }  // namespace
 
 ChatSession::ChatSession(QObject* parent) : QObject(parent) {
+    m_redrawTimer.setSingleShot(true);
+    connect(&m_redrawTimer, &QTimer::timeout, this, &ChatSession::assistantViewDrawn);
     connectClient();
 }
 
@@ -33,6 +35,12 @@ void ChatSession::connectClient() {
     connect(&m_client, &ChatClient::waitIndicatorStopped, this, &ChatSession::stopWaitIndicator);
     connect(&m_client, &ChatClient::answerCleared, this, &ChatSession::onAnswerCleared);
     connect(&m_client, &ChatClient::redrawRequested, this, &ChatSession::redrawAssistantView);
+    // The last pieces must not wait for the interval to pass.
+    connect(&m_client, &ChatClient::requestFinished, this, [this] {
+        m_redrawTimer.stop();
+        m_sinceRedraw.invalidate();
+        assistantViewDrawn();
+    });
     connect(&m_client, &ChatClient::soundRequested, this, [this](ChatClient::Sound sound) {
         playSound(sound == ChatClient::Sound::Success ? QStringLiteral("pyleen")
                                                       : QStringLiteral("glassShattering"));
@@ -208,7 +216,16 @@ void ChatSession::redrawAssistantView() {
         m_redrawPending = true;
         return;
     }
+    if (m_sinceRedraw.isValid()) {
+        const auto waited = std::chrono::milliseconds(m_sinceRedraw.elapsed());
+        if (waited < m_redrawInterval) {
+            m_redrawPending = true;
+            if (!m_redrawTimer.isActive()) m_redrawTimer.start(m_redrawInterval - waited);
+            return;
+        }
+    }
     m_redrawPending = false;
+    m_sinceRedraw.start();
     Q_EMIT redrawRequested();
 }
 

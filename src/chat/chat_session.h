@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -98,11 +101,13 @@ public:
     void setViewDrawingSource(std::function<bool()> isDrawing) {
         m_viewIsDrawing = std::move(isDrawing);
     }
-    // Asks for the answer to be drawn. While the view is still drawing, the
-    // requests merge into one draw when it is free, so a fast stream converts
-    // the answer once per draw, not once per piece.
+    // Asks for the answer to be drawn. While the view is still drawing, or
+    // within the redraw interval of the last draw, the requests merge into one
+    // draw when it is free, so a fast stream is drawn a few dozen times a
+    // second, not once per piece; the end of a request draws what is left at once.
     void redrawAssistantView();
     void assistantViewDrawn();
+    void setRedrawInterval(std::chrono::milliseconds interval) { m_redrawInterval = interval; }
 
     // The panel came to the front: without a usable key for the hosted
     // service, asks for the warning and the preferences.
@@ -139,6 +144,9 @@ private:
     std::function<QString(const QString&)> m_spokenText;
     SpeechEngine* m_speech = nullptr;
     bool m_redrawPending = false;
+    std::chrono::milliseconds m_redrawInterval{50};
+    QElapsedTimer m_sinceRedraw;
+    QTimer m_redrawTimer;
 };
 
 }  // namespace quippa

@@ -150,10 +150,15 @@ void ChatController::connectSession() {
             [this](const QString& text) { chatGPTPanel()->responseInfoLabel->setText(text); });
     connect(session, &ChatSession::promptReplaced, this, &ChatController::replacePromptText);
     connect(session, &ChatSession::panelStateChanged, this, &ChatController::showPanelState);
-    connect(session, &ChatSession::answerCleared, this,
-            [this] { drawHTML(styleBlock(pageStyle())); });
+    connect(session, &ChatSession::answerCleared, this, [this] {
+        m_answerPage.reset();
+        drawHTML(styleBlock(pageStyle()));
+    });
     connect(session, &ChatSession::redrawRequested, this, [this] {
-        drawHTML(markDownToHTML(m_session->client().messageContent(), pageStyle()));
+        const qsizetype changed = m_answerPage.update(m_session->client().messageContent());
+        chatGPTPanel()->assistantWebView->drawBlocks(
+            {styleBlock(pageStyle()), m_answerPage.blocks(), m_answerPage.firstRawHTMLBlock()},
+            changed);
     });
     connect(session, &ChatSession::modelChanged, this, [this](const QString& name) {
         ChatPanel* panel = chatGPTPanel();

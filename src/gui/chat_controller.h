@@ -9,6 +9,7 @@
 #include "chat/chat_session.h"
 #include "core/appearance.h"
 #include "response_page.h"
+#include "streamed_answer_page.h"
 
 namespace quippa {
 
@@ -127,6 +128,7 @@ private:
     QString m_labelBeforePasteFailure;  // what that label showed before it
     QFont m_gptFont;
     Appearance m_panelAppearance = Appearance::None;
+    StreamedAnswerPage m_answerPage;
 };
 
 }  // namespace quippa

@@ -97,4 +97,42 @@ QString bodyReplacementScript(const QString& page) {
         .arg(scriptStringLiteral(page));
 }
 
+QString blockPatchScript(const QString& style, bool whole, qsizetype from,
+                         const QStringList& blocks, qsizetype together) {
+    QString literals;
+    for (qsizetype i = from; i < blocks.size(); ++i) {
+        if (i > from) literals += u',';
+        literals += scriptStringLiteral(blocks.at(i));
+    }
+    // The marks live in the program's own script world, out of the page's sight.
+    return QStringLiteral(
+               "(function() { try {"
+               " var style = %1, whole = %2, from = %3, blocks = [%4], together = %5;"
+               " var body = document.body, marks = window.quippaBlockMarks;"
+               " if (whole) { body.innerHTML = style; marks = window.quippaBlockMarks = []; }"
+               " else {"
+               "  if (!marks || from > marks.length || (from < marks.length && !marks[from]) ||"
+               "      !marks.every(function(m) { return !m || m.parentNode === body; }))"
+               "   return \"%6\";"
+               "  if (from < marks.length) {"
+               "   for (var node = marks[from]; node;) {"
+               "    var next = node.nextSibling; body.removeChild(node); node = next; }"
+               "   marks.length = from; } }"
+               " for (var i = 0; i < blocks.length;) {"
+               "  var end = together >= 0 && from + i >= together ? blocks.length : i + 1;"
+               "  var mark = document.createComment(\"\");"
+               "  body.appendChild(mark); marks.push(mark);"
+               "  for (var k = i + 1; k < end; k++) marks.push(null);"
+               "  var holder = document.createElement(\"div\");"
+               "  holder.innerHTML = blocks.slice(i, end).join(\"\");"
+               "  while (holder.firstChild) body.appendChild(holder.firstChild);"
+               "  i = end; }"
+               " window.scrollTo(0, document.body.scrollHeight);"
+               " return \"\";"
+               " } catch (error) { return String(error); } })()")
+        .arg(scriptStringLiteral(style), whole ? QStringLiteral("true") : QStringLiteral("false"),
+             QString::number(from), literals, QString::number(together),
+             QLatin1String(StalePageResult));
+}
+
 }  // namespace quippa

@@ -79,6 +79,7 @@ ElementList BlockParser::parseElements(Scanner& scanner) {
         const std::uint64_t location = scanner.location();
         if (Element* element = parseBlockElement(scanner)) {
             elements.append(element);
+            if (nesting_ == 1) document_->addBlockStart(location);
             continue;
         }
         scanner.skipWhitespace();

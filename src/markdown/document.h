@@ -26,6 +26,10 @@ public:
 
     const ElementList& elements() const { return elements_; }
     void setElements(const ElementList& elements) { elements_ = elements; }
+    // Where the parse began each top-level element, in order (an element's
+    // range need not begin there).
+    const std::vector<std::uint64_t>& blockStarts() const { return blockStarts_; }
+    void addBlockStart(std::uint64_t location) { blockStarts_.push_back(location); }
 
     Element* makeElement(ElementType type) {
         return arena_.make<Element>(arena_, type, ++elementCount_);
@@ -36,6 +40,7 @@ private:
     std::u16string markdown_;
     Arena arena_;
     ElementList elements_;
+    std::vector<std::uint64_t> blockStarts_;
     std::uint32_t elementCount_ = 0;
 };
 

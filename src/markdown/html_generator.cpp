@@ -47,12 +47,14 @@ public:
     Writer(const Document& document, Output& output) : document_(document), output_(output) {}
 
     void writeDocument() {
-        for (const Element* element : document_.elements()) {
-            if (element->type() == ElementType::HTML)
-                output_.append(document_.text(element->range()));
-            else
-                writeElement(*element);
-        }
+        for (const Element* element : document_.elements()) writeTopLevelElement(*element);
+    }
+
+    void writeTopLevelElement(const Element& element) {
+        if (element.type() == ElementType::HTML)
+            output_.append(document_.text(element.range()));
+        else
+            writeElement(element);
     }
 
 private:
@@ -332,6 +334,17 @@ std::string HTMLGenerator::generateUTF8HTML(const Document& document) const {
     UTF8Output output(initialCapacity(document));
     Writer<UTF8Output>(document, output).writeDocument();
     return output.take();
+}
+
+std::vector<std::u16string> HTMLGenerator::generateBlockHTML(const Document& document) const {
+    std::vector<std::u16string> blocks;
+    blocks.reserve(document.elements().size());
+    for (const Element* element : document.elements()) {
+        UTF16Output output(0);
+        Writer<UTF16Output>(document, output).writeTopLevelElement(*element);
+        blocks.push_back(output.take());
+    }
+    return blocks;
 }
 
 }  // namespace quippa::markdown

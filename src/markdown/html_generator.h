@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document.h"
 
@@ -14,6 +15,9 @@ public:
     std::u16string generateHTML(const Document& document) const;
     // The same HTML, encoded as UTF-8 while it is written.
     std::string generateUTF8HTML(const Document& document) const;
+    // The HTML of each top-level element by itself, in order: joined, they are
+    // generateHTML's result.
+    std::vector<std::u16string> generateBlockHTML(const Document& document) const;
 };
 
 }  // namespace quippa::markdown

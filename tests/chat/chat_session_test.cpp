@@ -14,6 +14,7 @@
 #include "core/text_utilities.h"
 #include "platform/fake/fake_speech_engine.h"
 #include "support/fake_chat_server.h"
+#include "support/process_run.h"
 
 using namespace quippa;
 using namespace quippa::test;
@@ -321,6 +322,7 @@ TEST_F(ChatSessionTest, PasteRule) {
 TEST_F(ChatSessionTest, RedrawsWhileDrawingMergeIntoOne) {
     bool drawing = false;
     session.setViewDrawingSource([&drawing] { return drawing; });
+    session.setRedrawInterval(std::chrono::milliseconds(0));
     session.redrawAssistantView();
     EXPECT_EQ(probe.log.count("redraw"), 1);
 
@@ -333,6 +335,23 @@ TEST_F(ChatSessionTest, RedrawsWhileDrawingMergeIntoOne) {
     EXPECT_EQ(probe.log.count("redraw"), 2);
     session.assistantViewDrawn();  // nothing was left over
     EXPECT_EQ(probe.log.count("redraw"), 2);
+}
+
+TEST_F(ChatSessionTest, RedrawsWithinTheIntervalMergeAndTheEndOfTheRequestDrawsAtOnce) {
+    session.setRedrawInterval(std::chrono::hours(1));
+    session.redrawAssistantView();
+    for (int piece = 0; piece < 3; ++piece) session.redrawAssistantView();
+    EXPECT_EQ(probe.log.count("redraw"), 1);
+    Q_EMIT session.client().requestFinished(true);
+    EXPECT_EQ(probe.log.count("redraw"), 2);
+    Q_EMIT session.client().requestFinished(true);  // nothing was left over
+    EXPECT_EQ(probe.log.count("redraw"), 2);
+
+    // With nothing ending the request, the interval's end draws what is left.
+    session.setRedrawInterval(std::chrono::milliseconds(1));
+    session.redrawAssistantView();
+    session.redrawAssistantView();
+    EXPECT_TRUE(eventually([&] { return probe.log.count("redraw") == 4; }));
 }
 
 TEST_F(ChatSessionTest, BringingThePanelForwardChecksTheKey) {

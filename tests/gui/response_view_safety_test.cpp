@@ -11,6 +11,7 @@
 
 #include "gui/response_page.h"
 #include "gui/response_view.h"
+#include "gui/streamed_answer_page.h"
 
 using namespace quippa;
 
@@ -138,10 +139,23 @@ protected:
         return result;
     }
 
+    // Drawn whole, or as a stream in pieces that replace only the blocks that changed.
     void draw(const QString& markdown) {
         QSignalSpy drawn(&view, &ResponseView::drawn);
-        view.drawHTML(markDownToHTML(markdown, PageStyle{}));
+        if (!streamed) {
+            view.drawHTML(markDownToHTML(markdown, PageStyle{}));
+            ASSERT_TRUE(drawn.wait(20000));
+            return;
+        }
+        page.reset();
+        for (qsizetype end = 5;; end += 5) {
+            const qsizetype changed = page.update(markdown.left(end));
+            view.drawBlocks({styleBlock(PageStyle{}), page.blocks(), page.firstRawHTMLBlock()},
+                            changed);
+            if (end >= markdown.size()) break;
+        }
         ASSERT_TRUE(drawn.wait(20000));
+        while (view.isDrawing()) ASSERT_TRUE(drawn.wait(20000));
     }
 
     // A real mouse click in the middle of the first element the selector finds.
@@ -178,13 +192,26 @@ protected:
         return evaluate("document.querySelector('html > body').innerText.trim()").toString();
     }
 
+    void expectHostileAnswersRunNothingFetchNothingAndLeaveThePageInPlace();
+
     QStringList openedInBrowser;
     ResponseView view;
+    bool streamed = false;
+    StreamedAnswerPage page;
 };
 
 }  // namespace
 
 TEST_F(ResponseViewSafetyTest, HostileAnswersRunNothingFetchNothingAndLeaveThePageInPlace) {
+    expectHostileAnswersRunNothingFetchNothingAndLeaveThePageInPlace();
+}
+
+TEST_F(ResponseViewSafetyTest, HostileAnswersStreamedRunNothingFetchNothingAndLeaveThePageInPlace) {
+    streamed = true;
+    expectHostileAnswersRunNothingFetchNothingAndLeaveThePageInPlace();
+}
+
+void ResponseViewSafetyTest::expectHostileAnswersRunNothingFetchNothingAndLeaveThePageInPlace() {
     WitnessServer server;
     draw("Hello");
     const QString ownPage = evaluate("location.href").toString();

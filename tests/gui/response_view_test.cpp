@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "gui/response_page.h"
+#include "gui/streamed_answer_page.h"
 
 using namespace quippa;
 
@@ -73,4 +74,75 @@ TEST_F(ResponseViewTest, QuickDrawsEndWithTheNewestPageScrolledToTheEnd) {
         evaluateNow(view, "document.documentElement.scrollHeight - window.innerHeight").toDouble();
     EXPECT_GT(offset, 0);
     EXPECT_NEAR(offset, bottom, 2);
+}
+
+namespace {
+
+// The body's HTML without the marks a block draw keeps between blocks.
+QString bodyWithoutMarks(ResponseView& view) {
+    return evaluateNow(view, "document.body.innerHTML.split('<!---->').join('')").toString();
+}
+
+const char* const GrowingAnswer =
+    "# Plan\n\nSee [the docs][d] and <span class=\"x\">inline HTML</span>.\n\n"
+    "A tag <b>left open\n\nreaches into</b> the next paragraph.\n\n"
+    "- one\n- two\n  - nested\n\n```cpp\nint x = 1 < 2;\n```\n\n"
+    "| a | b |\n|:--|--:|\n| 1 | 2 |\n\n<div>\n\n*inside a raw block*\n\n</div>\n\n"
+    "Title\n-----\n\n> quoted\nlazy\n\n[d]: http://docs.example \"Docs\"\n";
+
+}  // namespace
+
+TEST_F(ResponseViewTest, AnAnswerDrawnBlockByBlockEndsAsTheWholePage) {
+    const PageStyle style{Appearance::Dark, "Sans", 14};
+    const QString answer = QString::fromUtf8(GrowingAnswer);
+    ResponseView whole;
+    whole.resize(400, 200);
+    {
+        QSignalSpy drawn(&whole, &ResponseView::drawn);
+        whole.drawHTML(markDownToHTML(answer, style));
+        ASSERT_TRUE(drawn.wait(20000));
+    }
+    const QString expected = evaluateNow(whole, "document.body.innerHTML").toString();
+    ASSERT_TRUE(expected.contains("<div>")) << expected.toStdString();
+
+    // Each piece waited for, so that every draw replaces only the changed
+    // blocks; then all pieces at once, so that draws merge.
+    for (const bool waitForEachPiece : {true, false}) {
+        SCOPED_TRACE(waitForEachPiece ? "piece by piece" : "merged");
+        StreamedAnswerPage page;
+        QSignalSpy drawn(&view, &ResponseView::drawn);
+        for (qsizetype end = 9;; end += 9) {
+            const qsizetype changed = page.update(answer.left(end));
+            view.drawBlocks({styleBlock(style), page.blocks(), page.firstRawHTMLBlock()}, changed);
+            if (waitForEachPiece) {
+                ASSERT_TRUE(drawn.wait(20000));
+                ASSERT_FALSE(view.isDrawing());
+            }
+            if (end >= answer.size()) break;
+        }
+        while (view.isDrawing()) ASSERT_TRUE(drawn.wait(20000));
+        EXPECT_EQ(bodyWithoutMarks(view), expected);
+        drawAndWait(styleBlock(style));  // a cleared answer, drawn whole
+    }
+}
+
+TEST_F(ResponseViewTest, ABodyRewrittenInBetweenIsDrawnWholeAgain) {
+    const PageStyle style{Appearance::Light, "Sans", 14};
+    StreamedAnswerPage page;
+    QSignalSpy drawn(&view, &ResponseView::drawn);
+    view.drawBlocks({styleBlock(style), {"<p>one</p>\n", "<p>two</p>\n"}, -1}, 0);
+    ASSERT_TRUE(drawn.wait(20000));
+    // The page's content has no way to reach the marks; a program script
+    // writing the body does, and so does a whole draw.
+    evaluateNow(view, "document.body.innerHTML = '<p>other</p>'");
+    view.drawBlocks({styleBlock(style), {"<p>one</p>\n", "<p>two</p>\n", "<p>three</p>\n"}, -1}, 2);
+    ASSERT_TRUE(drawn.wait(20000));
+    while (view.isDrawing()) ASSERT_TRUE(drawn.wait(20000));
+    EXPECT_EQ(evaluateNow(view, "document.body.innerText.trim()").toString(),
+              "one\n\ntwo\n\nthree");
+
+    drawAndWait("<p>whole</p>");
+    view.drawBlocks({styleBlock(style), {"<p>again</p>\n"}, -1}, 1);
+    ASSERT_TRUE(drawn.wait(20000));
+    EXPECT_EQ(evaluateNow(view, "document.body.innerText.trim()").toString(), "again");
 }

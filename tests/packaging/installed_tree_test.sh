@@ -32,6 +32,9 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 
 # The installed programs run, and their man pages render.
 "$prefix/bin/quippa" --version | grep -q '^quippa [0-9]' || fail "quippa --version"
+# The answer view's web engine, which the program loads from its own library folder.
+ls "$prefix"/lib*/quippa/libquippa_webview.so "$prefix"/lib/*/quippa/libquippa_webview.so \
+    2>/dev/null | grep -q . || fail "the answer view's web engine library is not installed"
 echo '*a*' | "$prefix/bin/quippa-markdown" | grep -qx '<p><em>a</em></p>' || fail "quippa-markdown"
 for page in quippa quippa-markdown; do
     file="$prefix/share/man/man1/$page.1.gz"

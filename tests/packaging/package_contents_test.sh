@@ -18,6 +18,8 @@ for path in ./usr/bin/quippa ./usr/bin/quippa-markdown \
     ./usr/share/man/man1/quippa.1.gz ./usr/share/man/man1/quippa-markdown.1.gz; do
     echo "$contents" | grep -qx "$path" || fail "missing $path"
 done
+echo "$contents" | grep -q "^./usr/lib/.*quippa/libquippa_webview.so$" ||
+    fail "missing the answer view's web engine library"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6webenginewidgets6 libqt6network6 libicu72 libqt6svg6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
