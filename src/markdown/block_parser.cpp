@@ -63,6 +63,7 @@ std::u16string BlockParser::removeTabsFromString(std::u16string_view text) {
 std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
     auto document = std::make_unique<Document>(removeTabsFromString(markdown));
     document_ = document.get();
+    failedRule_ = {};
     spanParser_.setDocument(document_);
     Scanner scanner(document->markdown());
     document->setElements(parseElements(scanner));
@@ -226,15 +227,24 @@ Element* BlockParser::parseHorizontalRule(Scanner& scanner) {
     scanner.skipWhitespace();
     const char16_t rule = scanner.nextCharacter();
     if (scanner.atEndOfLine() || (rule != u'*' && rule != u'-' && rule != u'_')) return nullptr;
+    // From a later character of the same run the reading ends where it did, with fewer characters.
+    const std::uint64_t start = scanner.location();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    if (failedRule_.character == rule && failedRule_.lineEnd == lineEnd &&
+        failedRule_.start <= start && start < failedRule_.end)
+        return nullptr;
     std::size_t count = 0;
     do {
         scanner.advance();
         if (scanner.nextCharacter() == u' ') scanner.advance();
         ++count;
     } while (!scanner.atEndOfLine() && scanner.nextCharacter() == rule);
-    if (count < 3) return nullptr;
-    scanner.skipWhitespace();
-    if (!scanner.atEndOfLine()) return nullptr;
+    const std::uint64_t runEnd = scanner.location();
+    if (count >= 3) scanner.skipWhitespace();
+    if (count < 3 || !scanner.atEndOfLine()) {
+        failedRule_ = {start, runEnd, lineEnd, rule};
+        return nullptr;
+    }
     Element* element = makeElement(ElementType::HorizontalRule);
     element->setRange(rangeFromStart(scanner));
     return element;

@@ -90,11 +90,22 @@ private:
     // can exhaust the stack.
     static constexpr std::size_t MaxNesting = 64;
 
+    // The last run of rule characters that made no rule: a rule tried from any
+    // of its characters fails too (list markers chained on one line try one at
+    // each marker).
+    struct FailedRule {
+        std::uint64_t start = NotFound;
+        std::uint64_t end = 0;
+        std::uint64_t lineEnd = 0;
+        char16_t character = 0;
+    };
+
     Extensions extensions_;
     HTMLParser htmlParser_;
     SpanParser spanParser_;
     Document* document_ = nullptr;
     std::size_t nesting_ = 0;  // nested element loops (quotes, list items)
+    FailedRule failedRule_;
 };
 
 }  // namespace quippa::markdown
