@@ -67,6 +67,14 @@ private:
     Element* parseBlockquote(Scanner& scanner);
     Element* parseList(Scanner& scanner);
     Element* parseListItem(Scanner& scanner, int listType);
+    // A code fence among a list item's lines: the indexes [first, end) of its inner ranges.
+    struct FencedLines {
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+    // The children of a tight item: spans, and the blocks of its code fences.
+    ElementList tightItemContent(Element* item, std::span<const Range> ownLines,
+                                 std::span<const FencedLines> fences);
 
     // Code blocks and tables (block_parser_code.cpp, block_parser_tables.cpp).
     Element* parseCodeBlock(Scanner& scanner);
