@@ -342,13 +342,15 @@ bool BlockParser::parseListMarker(Scanner& scanner, int listType) {
 Element* BlockParser::parseParagraph(Scanner& scanner) {
     Element* paragraph = makeElement(ElementType::Paragraph);
     const bool fenced = extensions_ & ExtensionFencedCodeBlocks;
+    // Past the nesting limit no quote or list opens, so their lines are this text.
+    const bool nestingLeft = nesting_ < MaxNesting;
     while (!scanner.atEndOfString()) {
         scanner.skipWhitespace();
         if (scanner.atEndOfLine()) {
             scanner.advanceToNextLine();
             break;
         }
-        if (scanner.nextCharacter() == u'>') break;
+        if (scanner.nextCharacter() == u'>' && nestingLeft) break;
         const char16_t c = scanner.nextCharacter();
         const bool mayStartBlock = c == u'[' || c == u'#' || (fenced && c == u'`') || c == u'*' ||
                                    c == u'+' || c == u'-' || hasClass(c, DecimalDigitClass) ||
@@ -360,11 +362,11 @@ Element* BlockParser::parseParagraph(Scanner& scanner) {
                        lookAhead(scanner, [&] { return readPrefixHeader(scanner, false); }) ||
                        (fenced &&
                         lookAhead(scanner, [&] { return parseCodeFence(scanner, nullptr); })) ||
-                       lookAhead(scanner, [&] {
-                           scanner.skipIndentationUpTo(2);
-                           return parseListMarker(scanner, Bulleted) ||
-                                  parseListMarker(scanner, Numbered);
-                       });
+                       (nestingLeft && lookAhead(scanner, [&] {
+                            scanner.skipIndentationUpTo(2);
+                            return parseListMarker(scanner, Bulleted) ||
+                                   parseListMarker(scanner, Numbered);
+                        }));
             });
         if (startsBlock) break;
         addTextLineToElement(paragraph, scanner);

@@ -94,8 +94,8 @@ private:
         return makeRangeBetween(scanner.startLocation(), scanner.location());
     }
 
-    // Quotes and lists nested deeper than this are read as text, so that no input
-    // can exhaust the stack.
+    // Quotes and lists nested deeper than this are read as text (paragraphs of the
+    // innermost level), so that no input can exhaust the stack.
     static constexpr std::size_t MaxNesting = 64;
 
     // The last run of rule characters that made no rule: a rule tried from any
