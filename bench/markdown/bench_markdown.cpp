@@ -222,7 +222,8 @@ SlowRow measureSlowInput(const SlowInput& pattern) {
     return row;
 }
 
-void printSlowInputs() {
+// Only the patterns whose names contain one of `only` (all when it is empty).
+void printSlowInputs(const std::vector<std::string_view>& only) {
     std::printf(
         "\nslow inputs, ours (UTF-8 entry, chat extensions); n = 1 MB, or 100 KB where 100 KB "
         "takes over %.0f ms; marked where 10n takes more than %.0f times n; memory: peak of n "
@@ -231,6 +232,10 @@ void printSlowInputs() {
     std::printf("%-11s %-24s %8s %12s %12s %9s %11s\n", "", "pattern", "n", "time at n", "at 10n",
                 "ratio", "memory");
     for (const SlowInput& pattern : slowInputs()) {
+        const bool chosen = only.empty() || std::any_of(only.begin(), only.end(), [&](auto part) {
+                                return pattern.name.find(part) != std::string::npos;
+                            });
+        if (!chosen) continue;
         const SlowRow row = measureSlowInput(pattern);
         std::printf("slow        %-24s %8s %12s %12s %9s %11s%s\n", pattern.name.c_str(),
                     row.n == kLargeSlowBytes ? "1 MB" : "100 KB", row.atN.c_str(),
@@ -242,7 +247,8 @@ void printSlowInputs() {
 }  // namespace
 }  // namespace quippa::bench
 
-// With --slow, only the slow inputs are measured (they take a few minutes alone).
+// With --slow, only the slow inputs are measured (they take a few minutes alone); names
+// after it keep only the patterns whose names contain one of them.
 int main(int argc, char** argv) {
     using namespace quippa::bench;
     const bool slowOnly = argc > 1 && std::string_view(argv[1]) == "--slow";
@@ -251,6 +257,7 @@ int main(int argc, char** argv) {
         printThroughput(corpus);
         printAnswerCost(corpus);
     }
-    printSlowInputs();
+    const std::vector<std::string_view> only(argv + (slowOnly ? 2 : argc), argv + argc);
+    printSlowInputs(only);
     return 0;
 }

@@ -60,6 +60,31 @@ std::string alternatingListsAndQuotes(std::size_t bytes) {
     return text;
 }
 
+// List markers chained on one line, then a letter: an empty item at each marker.
+std::string chainedMarkers(std::string_view marker, std::size_t bytes) {
+    return repeated(marker, bytes) + "x";
+}
+
+// A comment that never closes, then a long run of tabs on the next line.
+std::string unclosedCommentThenTabs(std::size_t bytes) {
+    return "<!--\n" + std::string(bytes, '\t') + "x";
+}
+
+// A list item, then one line of spaces and a letter.
+std::string listItemThenSpaces(std::size_t bytes) {
+    return "- a\n" + std::string(bytes, ' ') + "b";
+}
+
+// A list item, then lines indented 600 spaces more each.
+std::string listItemThenGrowingIndents(std::size_t bytes) {
+    std::string text = "- a\n";
+    for (std::size_t line = 1; text.size() < bytes; ++line) {
+        text.append(600 * line, ' ');
+        text += "b\n";
+    }
+    return text;
+}
+
 // Many link definitions, then one reference to each, all in one paragraph.
 std::string manyReferenceDefinitions(std::size_t bytes) {
     std::string definitions;
@@ -115,6 +140,12 @@ std::vector<SlowInput> slowInputs() {
         {"unclosed <!--", run("<!--")},
         {"unclosed <div lines", run("<div>\n")},
         {"> run (one line)", run(">")},
+        {"- chained on a line", [](std::size_t bytes) { return chainedMarkers("- ", bytes); }},
+        {"* chained on a line", [](std::size_t bytes) { return chainedMarkers("* ", bytes); }},
+        {"unclosed <!-- tabs", unclosedCommentThenTabs},
+        {"item, spaces line", listItemThenSpaces},
+        {"item, growing indents", listItemThenGrowingIndents},
+        {"trailing spaces", [](std::size_t bytes) { return "x" + std::string(bytes, ' '); }},
         {"nested > lines", deeplyNestedQuotes},
         {"nested lists", deeplyNestedList},
         {"lists in quotes", alternatingListsAndQuotes},

@@ -63,6 +63,7 @@ std::u16string BlockParser::removeTabsFromString(std::u16string_view text) {
 std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
     auto document = std::make_unique<Document>(removeTabsFromString(markdown));
     document_ = document.get();
+    failedRule_ = {};
     spanParser_.setDocument(document_);
     Scanner scanner(document->markdown());
     document->setElements(parseElements(scanner));
@@ -227,15 +228,24 @@ Element* BlockParser::parseHorizontalRule(Scanner& scanner) {
     scanner.skipWhitespace();
     const char16_t rule = scanner.nextCharacter();
     if (scanner.atEndOfLine() || (rule != u'*' && rule != u'-' && rule != u'_')) return nullptr;
+    // From a later character of the same run the reading ends where it did, with fewer characters.
+    const std::uint64_t start = scanner.location();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    if (failedRule_.character == rule && failedRule_.lineEnd == lineEnd &&
+        failedRule_.start <= start && start < failedRule_.end)
+        return nullptr;
     std::size_t count = 0;
     do {
         scanner.advance();
         if (scanner.nextCharacter() == u' ') scanner.advance();
         ++count;
     } while (!scanner.atEndOfLine() && scanner.nextCharacter() == rule);
-    if (count < 3) return nullptr;
-    scanner.skipWhitespace();
-    if (!scanner.atEndOfLine()) return nullptr;
+    const std::uint64_t runEnd = scanner.location();
+    if (count >= 3) scanner.skipWhitespace();
+    if (count < 3 || !scanner.atEndOfLine()) {
+        failedRule_ = {start, runEnd, lineEnd, rule};
+        return nullptr;
+    }
     Element* element = makeElement(ElementType::HorizontalRule);
     element->setRange(rangeFromStart(scanner));
     return element;
@@ -333,13 +343,15 @@ bool BlockParser::parseListMarker(Scanner& scanner, int listType) {
 Element* BlockParser::parseParagraph(Scanner& scanner) {
     Element* paragraph = makeElement(ElementType::Paragraph);
     const bool fenced = extensions_ & ExtensionFencedCodeBlocks;
+    // Past the nesting limit no quote or list opens, so their lines are this text.
+    const bool nestingLeft = nesting_ < MaxNesting;
     while (!scanner.atEndOfString()) {
         scanner.skipWhitespace();
         if (scanner.atEndOfLine()) {
             scanner.advanceToNextLine();
             break;
         }
-        if (scanner.nextCharacter() == u'>') break;
+        if (scanner.nextCharacter() == u'>' && nestingLeft) break;
         const char16_t c = scanner.nextCharacter();
         const bool mayStartBlock = c == u'[' || c == u'#' || (fenced && c == u'`') || c == u'*' ||
                                    c == u'+' || c == u'-' || hasClass(c, DecimalDigitClass) ||
@@ -351,11 +363,11 @@ Element* BlockParser::parseParagraph(Scanner& scanner) {
                        lookAhead(scanner, [&] { return readPrefixHeader(scanner, false); }) ||
                        (fenced &&
                         lookAhead(scanner, [&] { return parseCodeFence(scanner, nullptr); })) ||
-                       lookAhead(scanner, [&] {
-                           scanner.skipIndentationUpTo(2);
-                           return parseListMarker(scanner, Bulleted) ||
-                                  parseListMarker(scanner, Numbered);
-                       });
+                       (nestingLeft && lookAhead(scanner, [&] {
+                            scanner.skipIndentationUpTo(2);
+                            return parseListMarker(scanner, Bulleted) ||
+                                   parseListMarker(scanner, Numbered);
+                        }));
             });
         if (startsBlock) break;
         addTextLineToElement(paragraph, scanner);

@@ -67,6 +67,14 @@ private:
     Element* parseBlockquote(Scanner& scanner);
     Element* parseList(Scanner& scanner);
     Element* parseListItem(Scanner& scanner, int listType);
+    // A code fence among a list item's lines: the indexes [first, end) of its inner ranges.
+    struct FencedLines {
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+    // The children of a tight item: spans, and the blocks of its code fences.
+    ElementList tightItemContent(Element* item, std::span<const Range> ownLines,
+                                 std::span<const FencedLines> fences);
 
     // Code blocks and tables (block_parser_code.cpp, block_parser_tables.cpp).
     Element* parseCodeBlock(Scanner& scanner);
@@ -86,15 +94,26 @@ private:
         return makeRangeBetween(scanner.startLocation(), scanner.location());
     }
 
-    // Quotes and lists nested deeper than this are read as text, so that no input
-    // can exhaust the stack.
+    // Quotes and lists nested deeper than this are read as text (paragraphs of the
+    // innermost level), so that no input can exhaust the stack.
     static constexpr std::size_t MaxNesting = 64;
+
+    // The last run of rule characters that made no rule: a rule tried from any
+    // of its characters fails too (list markers chained on one line try one at
+    // each marker).
+    struct FailedRule {
+        std::uint64_t start = NotFound;
+        std::uint64_t end = 0;
+        std::uint64_t lineEnd = 0;
+        char16_t character = 0;
+    };
 
     Extensions extensions_;
     HTMLParser htmlParser_;
     SpanParser spanParser_;
     Document* document_ = nullptr;
     std::size_t nesting_ = 0;  // nested element loops (quotes, list items)
+    FailedRule failedRule_;
 };
 
 }  // namespace quippa::markdown

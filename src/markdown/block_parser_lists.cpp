@@ -32,6 +32,36 @@ Element* BlockParser::parseList(Scanner& scanner) {
     return list;
 }
 
+namespace {
+
+void appendAll(ElementList& to, const ElementList& from) {
+    Element* element = from.first();
+    while (element) {
+        Element* next = element->nextSibling();
+        to.append(element);
+        element = next;
+    }
+}
+
+// The spaces at the scan position, without moving.
+std::size_t leadingSpaces(const Scanner& scanner) {
+    const std::u16string_view text = scanner.string();
+    const std::uint64_t end = scanner.currentLineRange().end();
+    std::uint64_t at = scanner.location();
+    while (at < end && text[at] == u' ') ++at;
+    return at - scanner.location();
+}
+
+// Whether the line from the scan position is a closing code fence.
+bool closesFence(Scanner& scanner) {
+    const ScannerTransaction lookAhead(scanner);
+    if (!scanner.matchString(u"```")) return false;
+    scanner.skipWhitespace();
+    return scanner.atEndOfLine();
+}
+
+}  // namespace
+
 Element* BlockParser::parseListItem(Scanner& scanner, int listType) {
     const std::size_t blankBefore = scanner.skipEmptyLines();
     scanner.skipIndentationUpTo(3);
@@ -41,8 +71,32 @@ Element* BlockParser::parseListItem(Scanner& scanner, int listType) {
     Element* item = makeElement(ElementType::ListItem);
     std::optional<std::size_t> nestedStart;
     std::size_t nestedIndent = 0;
+    // A code fence is read as it is outside lists: its lines are the item's, whatever
+    // they hold, up to the closing fence. Those among the item's own lines are kept
+    // apart, so that a tight item's text around them stays spans.
+    std::optional<std::size_t> openFenceColumn;
+    std::vector<FencedLines> ownFences;
+    const bool fenced = extensions_ & ExtensionFencedCodeBlocks;
 
     while (!scanner.atEndOfString()) {
+        if (openFenceColumn) {
+            const std::size_t indentation = leadingSpaces(scanner);
+            const bool closing = indentation <= *openFenceColumn && lookAhead(scanner, [&] {
+                                     scanner.setLocation(scanner.location() + indentation);
+                                     return closesFence(scanner);
+                                 });
+            // Past the fence's own indentation; within a nested list, the nested
+            // item strips the rest.
+            scanner.skipIndentationUpTo(nestedStart ? nestedIndent : *openFenceColumn);
+            item->addInnerRange(scanner.currentRange());
+            scanner.advanceToNextLine();
+            if (closing) {
+                if (!nestedStart) ownFences.back().end = item->innerRanges().size();
+                openFenceColumn.reset();
+            }
+            continue;
+        }
+
         // This line; rolled back when the item ends before it.
         ScannerTransaction line(scanner);
         const std::size_t blank = scanner.skipEmptyLines();
@@ -71,6 +125,30 @@ Element* BlockParser::parseListItem(Scanner& scanner, int listType) {
                 line.keep();
                 scanner.advanceToNextLine();
                 nestedIndent = indentation;
+                continue;
+            }
+        }
+
+        if (fenced) {
+            const std::size_t column =
+                scanner.location() + leadingSpaces(scanner) - scanner.currentLineRange().location;
+            const bool fenceFollows = lookAhead(scanner, [&] {
+                scanner.setLocation(scanner.currentLineRange().location + column);
+                return parseCodeFence(scanner, nullptr);
+            });
+            // Indented less than an item's text, the fence is no longer the item's.
+            if (fenceFollows && column < 2) break;
+            if (fenceFollows) {
+                line.keep();
+                if (blank > 0) {
+                    item->addInnerRange(Range{scanner.location(), 0});
+                    loose = true;
+                }
+                scanner.skipIndentationUpTo(nestedStart ? nestedIndent : column);
+                if (!nestedStart) ownFences.push_back({item->innerRanges().size(), 0});
+                item->addInnerRange(scanner.currentRange());
+                scanner.advanceToNextLine();
+                openFenceColumn = column;
                 continue;
             }
         }
@@ -104,25 +182,33 @@ Element* BlockParser::parseListItem(Scanner& scanner, int listType) {
     const auto ranges = item->innerRanges();
     if (ranges.empty()) return item;
     const std::size_t ownLines = nestedStart.value_or(ranges.size());
-    ElementList children;
-    if (loose) {
-        children = parseBlockContent(ranges.first(ownLines));
-    } else {
-        Scanner own(document_->markdown(), ranges.first(ownLines));
-        if (std::optional<ElementList> spans = spanParser_.parseSpansInBlockElement(item, own))
-            children = *spans;
-    }
-    if (nestedStart) {
-        const ElementList nested = parseBlockContent(ranges.subspan(ownLines));
-        Element* element = nested.first();
-        while (element) {
-            Element* next = element->nextSibling();
-            children.append(element);
-            element = next;
-        }
-    }
+    // A fence still open at the end takes the rest of the item's own lines.
+    if (!ownFences.empty() && ownFences.back().end == 0) ownFences.back().end = ownLines;
+    ElementList children = loose ? parseBlockContent(ranges.first(ownLines))
+                                 : tightItemContent(item, ranges.first(ownLines), ownFences);
+    if (nestedStart) appendAll(children, parseBlockContent(ranges.subspan(ownLines)));
     item->setChildren(children);
     return item;
+}
+
+ElementList BlockParser::tightItemContent(Element* item, std::span<const Range> ownLines,
+                                          std::span<const FencedLines> fences) {
+    ElementList children;
+    const auto addSpans = [&](std::span<const Range> lines) {
+        if (lines.empty()) return;
+        Scanner scanner(document_->markdown(), lines);
+        if (std::optional<ElementList> spans = spanParser_.parseSpansInBlockElement(item, scanner))
+            appendAll(children, *spans);
+    };
+    std::size_t text = 0;
+    for (const FencedLines& fence : fences) {
+        addSpans(ownLines.subspan(text, fence.first - text));
+        appendAll(children,
+                  parseBlockContent(ownLines.subspan(fence.first, fence.end - fence.first)));
+        text = fence.end;
+    }
+    addSpans(ownLines.subspan(text));
+    return children;
 }
 
 }  // namespace quippa::markdown

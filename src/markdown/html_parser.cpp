@@ -24,6 +24,14 @@ bool isBlockTagName(std::u16string_view word) {
     return blockTagIndex(word) < BlockTagNames.size();
 }
 
+// Whether a "<" and a block tag's name stand at the scan position.
+bool blockTagNameFollows(Scanner& scanner) {
+    if (scanner.nextCharacter() != u'<') return false;
+    const ScannerTransaction lookAhead(scanner);
+    scanner.advance();
+    return isBlockTagName(scanner.nextWord());
+}
+
 }  // namespace
 
 void HTMLParser::Caches::numberLessThanSigns(const Scanner& scanner) {
@@ -77,6 +85,9 @@ Element* htmlElement(bool found, std::uint64_t start, Scanner& scanner, Document
 }  // namespace
 
 Element* HTMLParser::parseBlockTagWithScanner(Scanner& scanner, Document& document) {
+    // Both forms open so; looking first spares the strict one numbering every "<"
+    // of the text for a comment or an inline tag at a line start.
+    if (!blockTagNameFollows(scanner)) return nullptr;
     const std::uint64_t start = scanner.location();
     const bool found = attempt(scanner, [&] { return parseStrictBlockTag(scanner); }) ||
                        parseLenientBlockTag(scanner);

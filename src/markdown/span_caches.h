@@ -97,6 +97,7 @@ struct SpanCaches {
 
     ForwardSearch titleCloser;  // linkTitleCloser: "\")" on one line
     ForwardSearch greaterThan;  // greaterThanOnLine: ">" on one line
+    ForwardSearch spaceRunEnd;  // spaceRunEnd: the end of a run of spaces on one line
 
     // localPartStart: for each position from localRunBase on, where the run of
     // e-mail local-part characters that ends there begins (built on first need).

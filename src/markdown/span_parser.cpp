@@ -392,9 +392,9 @@ Element* SpanParser::parseNextElement(Scanner& scanner) {
             break;
         case u' ': {
             // A line break is two or more spaces that end a line other than the last.
-            std::uint64_t end = at;
-            while (end < lineEnd && text[end] == u' ') ++end;
-            if (end == lineEnd && end - at >= 2)
+            const std::uint64_t end = spaceRunEnd(scanner);
+            const bool lastLine = scanner.rangeIndex() + 1 == scanner.lineRanges().size();
+            if (end == lineEnd && end - at >= 2 && !lastLine)
                 element = attempt(scanner, &SpanParser::parseLineBreak);
             break;
         }
@@ -465,6 +465,20 @@ Element* SpanParser::parseLineBreak(Scanner& scanner) {
     const std::size_t spaces = scanner.skipWhile([](char16_t c) { return c == u' '; });
     if (spaces < 2 || !scanner.atEndOfLine() || scanner.atEndOfString()) return nullptr;
     return makeElement(ElementType::LineBreak, makeRangeBetween(start + 1, scanner.location()));
+}
+
+// The loop asks at every space of a run that does not end the line.
+std::uint64_t SpanParser::spaceRunEnd(Scanner& scanner) {
+    ForwardSearch& search = caches_.of(scanner).spaceRunEnd;
+    const std::uint64_t from = scanner.location();
+    if (!search.covers(from) || search.foundRangeIndex != scanner.rangeIndex()) {
+        const std::u16string_view text = scanner.string();
+        const std::uint64_t lineEnd = scanner.currentLineRange().end();
+        std::uint64_t at = from;
+        while (at < lineEnd && text[at] == u' ') ++at;
+        search = {from, at, scanner.rangeIndex()};
+    }
+    return search.found;
 }
 
 Element* SpanParser::parseCodeSpan(Scanner& scanner) {

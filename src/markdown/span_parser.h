@@ -90,6 +90,8 @@ private:
     // Where the next ">" on the line stands, from the scan position on (the
     // line end when there is none).
     std::uint64_t greaterThanOnLine(Scanner& scanner);
+    // Where the run of spaces from the scan position ends on the line.
+    std::uint64_t spaceRunEnd(Scanner& scanner);
     // Where the run of e-mail local-part characters that ends at `location` begins.
     std::uint64_t localPartStart(Scanner& scanner, std::uint64_t location);
 

@@ -49,6 +49,30 @@ TEST(ListTest, IndentedMarkersNest) {
     EXPECT_EQ(item->innerRanges()[2], (Range{6, 3}));
 }
 
+TEST(ListTest, FencesInItemsMakeCodeBlocks) {
+    testing_support::expectTrees(
+        {
+            {u"- a\n  ```\n  x\n  ```\n- b", "ul(li(\"a\" codeblock(\"x\" \"\")) li(\"b\"))"},
+            // Lines in the fence are code whatever they look like; blank ones do not
+            // end the item nor make it loose.
+            {u"- a\n  ```\n  - b\n\n  > c\n  ```",
+             "ul(li(\"a\" codeblock(\"- b\" \"\" \"\" "
+             "&\"&gt;\" \" c\" \"\")))"},
+            // After blank lines, a fence indented like the item's text continues it.
+            {u"- a\n\n  ```\n  x\n  ```", "ul(li(p(\"a\") codeblock(\"x\" \"\")))"},
+            // Indented less, it ends the list.
+            {u"- a\n```\nx\n```", "ul(li(\"a\")) codeblock(\"x\" \"\")"},
+            // A closing fence indented more than the opening one is code.
+            {u"- ```\n     ```\n  ```", "ul(li(codeblock(\"   ```\" \"\")))"},
+            // Within a nested list, the nested item holds the fence.
+            {u"- a\n  - b\n    ```\n    x\n\n    y\n    ```",
+             "ul(li(\"a\" &\"\n\" ul(li(\"b\" codeblock(\"x\" \"\" \"\" \"y\" \"\")))))"},
+        },
+        ExtensionFencedCodeBlocks);
+    // Without the extension, a fence is text of the item.
+    EXPECT_EQ(treeOf(u"- a\n  ```\n  x"), "ul(li(\"a\" &\"\n\" \"  ```\" &\"\n\" \"  x\"))");
+}
+
 TEST(ListTest, DeepNestingStaysWithinLimits) {
     std::u16string markdown;
     for (int depth = 0; depth < 300; ++depth)
