@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace quippa {
 
@@ -23,6 +24,9 @@ public:
     virtual void setContents(const ClipboardContents& contents) = 0;
     // The plain text on offer, empty when there is none.
     virtual QString text() const = 0;
+    // The text the user last selected anywhere (the primary selection) where
+    // it can be read without a key press; nothing where it cannot.
+    virtual std::optional<QString> primarySelectionText() { return std::nullopt; }
 
 Q_SIGNALS:
     // Another owner took the clipboard, or its contents were replaced.

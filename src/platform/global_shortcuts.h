@@ -33,6 +33,8 @@ public:
     virtual QList<ShortcutRecord> setShortcuts(const QList<ShortcutRecord>& shortcuts) = 0;
 
     virtual ShortcutBinding binding() const { return ShortcutBinding::KeyGrabs; }
+    // Whether binding() is final: a desktop asked over the bus answers later.
+    virtual bool bindingKnown() const { return true; }
     // The keys the desktop says press the shortcut (it may bind others than
     // asked for); empty when it says nothing.
     virtual QString desktopTrigger(const ShortcutRecord&) const { return {}; }

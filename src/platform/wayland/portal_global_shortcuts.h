@@ -26,8 +26,7 @@ public:
     ShortcutBinding binding() const override;
     QString desktopTrigger(const ShortcutRecord& shortcut) const override;
 
-    // Whether the portal has said if it offers global shortcuts.
-    bool bindingKnown() const { return m_state != State::Asking; }
+    bool bindingKnown() const override { return m_state != State::Asking; }
     // The shortcut's name towards the portal.
     static QString shortcutId(const ShortcutRecord& shortcut);
 
