@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <csignal>
 
+#include <wlr-data-control-unstable-v1-client-protocol.h>
 #include "wayland_connection.h"
-#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 Q_LOGGING_CATEGORY(lcSelections, "quippa.wayland.selections")
 

@@ -10,7 +10,7 @@
 #include <QLoggingCategory>
 #include <cstring>
 
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include <virtual-keyboard-unstable-v1-client-protocol.h>
 #include "wayland_connection.h"
 
 Q_LOGGING_CATEGORY(lcKeyboard, "quippa.wayland.keyboard")

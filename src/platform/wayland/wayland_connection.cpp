@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
-#include "wlr-data-control-unstable-v1-client-protocol.h"
+#include <virtual-keyboard-unstable-v1-client-protocol.h>
+#include <wlr-data-control-unstable-v1-client-protocol.h>
 
 Q_LOGGING_CATEGORY(lcWayland, "quippa.wayland")
 
