@@ -59,6 +59,8 @@ int keymapFile(const std::string& text) {
 
 unsigned evdevCodeFor(char letter) {
     switch (letter) {
+        case 'a':
+            return KEY_A;
         case 'c':
             return KEY_C;
         case 'v':

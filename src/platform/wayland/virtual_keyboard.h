@@ -16,7 +16,7 @@ public:
     static std::unique_ptr<VirtualKeyboard> create(WaylandConnection& connection);
     ~VirtualKeyboard();
 
-    // Presses Ctrl (with Shift when asked) and a letter ('c', 'v'); false when
+    // Presses Ctrl (with Shift when asked) and a letter ('a', 'c', 'v'); false when
     // the connection broke.
     bool pressControlChord(char letter, bool withShift);
 
