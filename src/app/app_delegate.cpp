@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "chat/chat_client.h"
+#include "command_line.h"
 #include "core/app_paths.h"
 #include "core/settings.h"
 #include "core/shortcut_display_string.h"
@@ -224,23 +225,27 @@ void AppDelegate::checkAccessibilityPermission() {
         if (settings.stringForKey(keys::DesktopNoteShown) == report.text) return;
         settings.setString(keys::DesktopNoteShown, report.text);
     }
-    const QString title = report.everyStart ? tr("Quippa cannot reach other applications here")
-                                            : tr("Quippa on this desktop");
-    if (!report.needsDesktopShortcut) {
-        runAlert(nullptr, title, report.text);
+    if (report.everyStart) {
+        runAlert(nullptr, tr("Quippa cannot reach other applications here"), report.text);
         return;
     }
-    if (runAlertWithButtons(nullptr, title, report.text, tr("OK"), tr("Copy Command")) ==
-        AlertSecondButtonReturn)
+    // Guidance only: Quippa works meanwhile.
+    if (!report.needsDesktopShortcut) return showAlert(tr("Quippa on this desktop"), report.text);
+    showAlert(tr("Quippa on this desktop"), report.text, tr("Copy Command"), [this] {
         m_desktopServices->clipboard().setContents(
             {{QStringLiteral("text/plain"), QByteArray(PanelCommand)}});
+    });
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
     m_statusMenuBuilder->rebuild(menu, Settings().shortcutForKey(keys::PanelOpenShortcut));
 }
 
-void AppDelegate::handleCommand(const QStringList& command) {
+void AppDelegate::handleCommand(const QStringList& received) {
+    QStringList command = received;
+    // Qt hands the token to the compositor when the next window comes forward.
+    if (const QString token = takeActivationToken(command); !token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     if (command.isEmpty() || command.constFirst() == u"show") {
         showChatGPTPanel();
         return;

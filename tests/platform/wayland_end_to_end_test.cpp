@@ -113,7 +113,8 @@ protected:
     // Starts the client and waits until it has the keyboard focus.
     std::unique_ptr<Client> startClient(const QString& text) {
         auto client = std::make_unique<Client>(text);
-        EXPECT_TRUE(waitFor([&] { return client->hasFocus(); })) << "the client never got the focus";
+        EXPECT_TRUE(waitFor([&] { return client->hasFocus(); }))
+            << "the client never got the focus";
         return client;
     }
 
@@ -146,12 +147,11 @@ TEST_F(WaylandEndToEndTest, TextSelectedInAnotherClientArrivesThroughThePrimaryS
     const auto usersKeyboard = VirtualKeyboard::create(*connection);
     ASSERT_TRUE(usersKeyboard);
     ASSERT_TRUE(usersKeyboard->pressControlChord('a', false));
-    ASSERT_TRUE(waitFor(
-        [&] { return client->said(QStringLiteral("selected: Selected in the client")); }));
+    ASSERT_TRUE(
+        waitFor([&] { return client->said(QStringLiteral("selected: Selected in the client")); }));
 
-    ASSERT_TRUE(waitFor([] {
-        return services->clipboard().primarySelectionText() == "Selected in the client";
-    }));
+    ASSERT_TRUE(waitFor(
+        [] { return services->clipboard().primarySelectionText() == "Selected in the client"; }));
     EXPECT_EQ(services->selectionCapture().captureSelectedText(), "Selected in the client");
     // No key was pressed: the user's clipboard is as it was.
     EXPECT_EQ(services->clipboard().text(), "the user's clipboard");
@@ -182,8 +182,9 @@ TEST_F(WaylandEndToEndTest, QuippaShowBringsThePanelForward) {
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-wayland-test-key"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    environment.insert(QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-end-to-end-test-key"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--disable-gpu"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     QProcess quippa;
     quippa.setProcessEnvironment(environment);
@@ -196,7 +197,8 @@ TEST_F(WaylandEndToEndTest, QuippaShowBringsThePanelForward) {
     EXPECT_TRUE(waitFor(panelFocused)) << "no panel: " << focusedWindow().toStdString();
 
     auto client = startClient(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(waitFor([] { return focusedWindow().startsWith(QLatin1String("quippa-test-client")); }));
+    ASSERT_TRUE(
+        waitFor([] { return focusedWindow().startsWith(QLatin1String("quippa-test-client")); }));
 
     QProcess show;
     show.setProcessEnvironment(environment);

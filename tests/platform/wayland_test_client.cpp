@@ -25,9 +25,8 @@ int main(int argc, char** argv) {
 
     QLineEdit field(QString::fromLocal8Bit(argv[1]));
     field.setWindowTitle(QStringLiteral("Quippa test client"));
-    QObject::connect(&field, &QLineEdit::textChanged, [](const QString& text) {
-        report(QStringLiteral("text: ") + text);
-    });
+    QObject::connect(&field, &QLineEdit::textChanged,
+                     [](const QString& text) { report(QStringLiteral("text: ") + text); });
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
         report(window ? QStringLiteral("focus: in") : QStringLiteral("focus: out"));
     });
