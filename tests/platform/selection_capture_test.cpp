@@ -149,3 +149,33 @@ TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
     EXPECT_EQ(desktop.sentChords().size(), 2);
     EXPECT_EQ(clipboard.text(), "second");  // still there to paste by hand
 }
+
+TEST_F(SelectionCaptureTest, ThePrimarySelectionComesFirstAndNeedsNoKeyPress) {
+    cameFrom(editor, QStringLiteral("copied with Ctrl+C"), Copy::Immediately);
+    clipboard.setPrimarySelection(QStringLiteral("just selected"));
+    EXPECT_EQ(capture.getSelectedText(), "just selected");
+    EXPECT_TRUE(desktop.sentChords().isEmpty());
+    EXPECT_EQ(clipboard.text(), "the user's own clipboard");
+
+    // Nothing selected: a copy where the desktop lets Quippa press keys...
+    clipboard.setPrimarySelection(QString());
+    EXPECT_EQ(capture.getSelectedText(), "copied with Ctrl+C");
+    EXPECT_EQ(desktop.sentChords(), QStringList{"Ctrl+c"});
+    // ...and a failure where it does not.
+    desktop.setCanSendKeys(false);
+    EXPECT_EQ(capture.captureSelectedText(), std::nullopt);
+    EXPECT_EQ(desktop.sentChords().size(), 1);
+}
+
+TEST_F(SelectionCaptureTest, WithoutKeysPasteBackOnlyCopiesTheAnswer) {
+    cameFrom(editor, QString(), Copy::Immediately);
+    desktop.setCanSendKeys(false);
+    PasteBack paste(desktop, clipboard, front);
+    const PasteOutcome outcome =
+        paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false);
+    EXPECT_EQ(outcome.result, PasteOutcome::Result::CopiedOnly);
+    EXPECT_FALSE(outcome.pasted());
+    EXPECT_EQ(clipboard.text(), "answer");
+    EXPECT_EQ(clipboard.contents().value("text/html"), "<p>answer</p>");
+    EXPECT_TRUE(desktop.pastedInto(editor.id).isEmpty());
+}
