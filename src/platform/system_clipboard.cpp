@@ -6,7 +6,8 @@
 
 namespace quippa {
 
-SystemClipboard::SystemClipboard(QObject* parent) : Clipboard(parent) {
+SystemClipboard::SystemClipboard(PrimarySelection primary, QObject* parent)
+    : Clipboard(parent), m_primary(primary) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
             [this](QClipboard::Mode mode) {
                 if (mode == QClipboard::Clipboard) Q_EMIT changed();
@@ -34,6 +35,13 @@ void SystemClipboard::setContents(const ClipboardContents& contents) {
     for (auto format = contents.begin(); format != contents.end(); ++format)
         data->setData(format.key(), format.value());
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::optional<QString> SystemClipboard::primarySelectionText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_primary == PrimarySelection::Ignored || !clipboard->supportsSelection())
+        return std::nullopt;
+    return clipboard->text(QClipboard::Selection);
 }
 
 QString SystemClipboard::text() const {

@@ -8,11 +8,21 @@ namespace quippa {
 class SystemClipboard : public Clipboard {
     Q_OBJECT
 public:
-    explicit SystemClipboard(QObject* parent = nullptr);
+    enum class PrimarySelection { Ignored, Read };
+
+    // Reading the primary selection comes first only where asked: on Wayland,
+    // where no key press is needed for it (the toolkit sees it while a window
+    // of Quippa's has the focus).
+    explicit SystemClipboard(PrimarySelection primary = PrimarySelection::Ignored,
+                             QObject* parent = nullptr);
 
     ClipboardContents contents() const override;
     void setContents(const ClipboardContents& contents) override;
     QString text() const override;
+    std::optional<QString> primarySelectionText() override;
+
+private:
+    PrimarySelection m_primary;
 };
 
 }  // namespace quippa

@@ -33,8 +33,10 @@ WaylandDesktopServices::WaylandDesktopServices() {
         m_clipboard = std::make_unique<WaylandClipboard>(*m_selections);
         m_offer.readsSelectionWithoutKeys = m_selections->hasPrimarySelection();
     } else {
-        // Sees the clipboard only while a window of Quippa's has the focus.
-        m_clipboard = std::make_unique<SystemClipboard>();
+        // Sees the selections only while a window of Quippa's has the focus.
+        auto clipboard = std::make_unique<SystemClipboard>(SystemClipboard::PrimarySelection::Read);
+        m_offer.readsSelectionWithoutKeys = clipboard->primarySelectionText().has_value();
+        m_clipboard = std::move(clipboard);
     }
     m_offer.sendsKeys = keyboard != nullptr;
     m_desktop = std::make_unique<WaylandDesktop>(std::move(keyboard));
