@@ -66,7 +66,8 @@ TEST_F(PortalTest, BindsEachShortcutOnceWithItsDescriptionAndShowsTheDesktopsKey
 
     ASSERT_EQ(portal.bindCalls().size(), 1);
     QHash<QString, FakePortal::Bound> bound;
-    for (const FakePortal::Bound& entry : portal.bindCalls().front()) bound.insert(entry.id, entry);
+    const QList<FakePortal::Bound> firstCall = portal.bindCalls().front();
+    for (const FakePortal::Bound& entry : firstCall) bound.insert(entry.id, entry);
     ASSERT_EQ(bound.size(), 2);
     const FakePortal::Bound panel = bound.value(PortalGlobalShortcuts::shortcutId(Panel));
     EXPECT_EQ(panel.description, "Open the chat panel");
