@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include "chat/api_endpoint.h"
+#include "command_line.h"
 #include "core/app_paths.h"
 #include "core/settings.h"
 #include "core/shortcut_display_string.h"
+#include "desktop_services_choice.h"
 #include "gui/about_panel.h"
 #include "gui/alerts.h"
 #include "gui/chat_controller.h"
@@ -26,13 +28,15 @@
 #include "gui/update_controller.h"
 #include "gui/welcome_panel.h"
 #include "library/library.h"
+#include "platform/clipboard.h"
 #include "platform/color_scheme_portal.h"
+#include "platform/desktop_offer_report.h"
+#include "platform/global_shortcuts.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
 #include "platform/selection_capture.h"
 #include "platform/service_text.h"
 #include "platform/speech/qt_speech_engine.h"
-#include "platform/x11/desktop_services.h"
 #include "platform/xdg_autostart.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quippa.app")
@@ -40,6 +44,19 @@ Q_LOGGING_CATEGORY(lcApp, "quippa.app")
 namespace quippa {
 
 namespace {
+
+// What a global shortcut does, for desktops that list programs' shortcuts.
+QString describeShortcut(const ShortcutRecord& shortcut) {
+    QStringList uses;
+    if (Settings().shortcutForKey(keys::PanelOpenShortcut).matches(shortcut))
+        uses << QCoreApplication::translate("Quippa", "Open the Quippa chat panel");
+    for (const TemplateRecord& record : Library().loadChatGptTemplateArray()) {
+        if (record.hasShortcut() && record.shortcut().matches(shortcut))
+            uses << QCoreApplication::translate("Quippa", "Quippa: run the template \"%1\"")
+                        .arg(record.title.simplified().left(80));
+    }
+    return uses.join(QStringLiteral("; "));
+}
 
 QList<ShortcutRecord> templateShortcuts() {
     QList<ShortcutRecord> shortcuts;
@@ -89,7 +106,7 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     ColorSchemePortal::watch();
     applicationSupportDirectory();  // creates the data folder, or says why it cannot
-    m_desktopServices = std::make_unique<DesktopServices>();
+    m_desktopServices = openDesktopServices();
     installKeyRouter();
     checkAccessibilityPermission();
 
@@ -152,6 +169,7 @@ void AppDelegate::installKeyRouter() {
             &AppDelegate::reportUnavailableShortcuts);
     connect(&ChatController::sharedInstance(), &ChatController::templatesChanged, router,
             &KeyRouter::regrab);
+    m_desktopServices->globalShortcuts().setDescriber(&describeShortcut);
     router->attach(&m_desktopServices->globalShortcuts());
     connect(&MyApplication::instance(), &MyApplication::capturingChanged, router,
             &KeyRouter::setSuspended);
@@ -189,24 +207,52 @@ void AppDelegate::reportUnavailableShortcuts(const QList<ShortcutRecord>& shortc
 }
 
 void AppDelegate::checkAccessibilityPermission() {
-    const QString problem = m_desktopServices->automationProblem();
-    if (problem.isEmpty()) {
+    const GlobalShortcuts& shortcuts = m_desktopServices->globalShortcuts();
+    if (!shortcuts.bindingKnown()) {
+        // The desktop portal answers over the bus; tell once it has.
+        auto* waiting = new QObject(this);
+        connect(&shortcuts, &GlobalShortcuts::bindingChanged, waiting, [this, waiting] {
+            if (!m_desktopServices->globalShortcuts().bindingKnown()) return;
+            delete waiting;
+            checkAccessibilityPermission();
+        });
+        return;
+    }
+    const DesktopOfferReport report =
+        desktopOfferReport(m_desktopServices->offer(), shortcuts.binding());
+    if (report.text.isEmpty()) {
         qCInfo(lcApp) << "Access OK";
         return;
     }
+    qCWarning(lcApp).noquote() << report.text;
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen" || platform == u"minimal") return;  // nobody to tell
-    runAlert(nullptr, tr("Quippa cannot reach other applications here"),
-             problem + QStringLiteral("\n\n") +
-                 tr("To open Quippa with a key from any application, add a shortcut for the "
-                    "command \"quippa --show\" in your desktop's keyboard settings."));
+    if (!report.everyStart) {
+        Settings settings;
+        if (settings.stringForKey(keys::DesktopNoteShown) == report.text) return;
+        settings.setString(keys::DesktopNoteShown, report.text);
+    }
+    if (report.everyStart) {
+        runAlert(nullptr, tr("Quippa cannot reach other applications here"), report.text);
+        return;
+    }
+    // Guidance only: Quippa works meanwhile.
+    if (!report.needsDesktopShortcut) return showAlert(tr("Quippa on this desktop"), report.text);
+    showAlert(tr("Quippa on this desktop"), report.text, tr("Copy Command"), [this] {
+        m_desktopServices->clipboard().setContents(
+            {{QStringLiteral("text/plain"), QByteArray(PanelCommand)}});
+    });
 }
 
 void AppDelegate::menuWillOpen(QMenu* menu) {
     m_statusMenuBuilder->rebuild(menu, Settings().shortcutForKey(keys::PanelOpenShortcut));
 }
 
-void AppDelegate::handleCommand(const QStringList& command) {
+void AppDelegate::handleCommand(const QStringList& received) {
+    QStringList command = received;
+    // Qt hands the token to the compositor when the next window comes forward.
+    if (const QString token = takeActivationToken(command); !token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     if (command.isEmpty() || command.constFirst() == u"show") {
         showChatGPTPanel();
         return;

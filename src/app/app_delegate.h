@@ -35,7 +35,7 @@ public:
 
     void applicationDidFinishLaunching();
     // A command forwarded by another start of `quippa`.
-    void handleCommand(const QStringList& command);
+    void handleCommand(const QStringList& received);
 
 private:
     // Rebuilds the tray menu each time it opens.

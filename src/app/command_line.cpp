@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 namespace quippa {
 
 namespace {
@@ -110,6 +112,25 @@ QString CommandLine::helpText() {
 
 QString CommandLine::versionText() {
     return QStringLiteral("quippa " QUIPPA_VERSION " (" QUIPPA_BUILD_NUMBER ")\n");
+}
+
+namespace {
+constexpr QLatin1StringView ActivationTokenPrefix("activation-token=");
+constexpr qsizetype MaxTokenLength = 512;
+}  // namespace
+
+QString activationTokenArgument(const QString& token) {
+    return ActivationTokenPrefix + token;
+}
+
+QString takeActivationToken(QStringList& command) {
+    if (command.isEmpty() || !command.constLast().startsWith(ActivationTokenPrefix)) return {};
+    const QString token = command.takeLast().mid(ActivationTokenPrefix.size());
+    // It goes into the environment: printable ASCII only, and not much of it.
+    const bool plain = std::all_of(token.begin(), token.end(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+    });
+    return plain && token.size() <= MaxTokenLength ? token : QString();
 }
 
 }  // namespace quippa

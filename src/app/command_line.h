@@ -28,4 +28,11 @@ struct CommandLine {
     static QString versionText();
 };
 
+// A forwarded command may end with the token that lets the running instance
+// take the focus (Wayland's xdg-activation).
+QString activationTokenArgument(const QString& token);
+// Takes that last element off a received command; the token, or empty when
+// there is none or it is not one.
+QString takeActivationToken(QStringList& command);
+
 }  // namespace quippa

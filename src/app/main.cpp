@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "core/settings.h"
 #include "library/library.h"
+#include "platform/wayland/activation_token.h"
 #include "service_input.h"
 #include "single_instance.h"
 #include "update_command.h"
@@ -62,7 +63,13 @@ int runTrayApplication(int argc, char** argv, const QStringList& command) {
     Settings::registerDefaults(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 
     SingleInstance instance;
-    if (instance.forward(command)) return 0;
+    QStringList forwarded = command;
+    // The running instance may bring its panel forward on Wayland only with a token.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        if (const QString token = activationTokenForForwarding(QApplication::desktopFileName());
+            !token.isEmpty())
+            forwarded << activationTokenArgument(token);
+    if (instance.forward(forwarded)) return 0;
 
     AppDelegate delegate;
     if (instance.listen())

@@ -35,5 +35,8 @@ inline constexpr char ProdPage[] = "QuippaProdPage";
 inline constexpr char AnswerTimeLimit[] = "QuippaAnswerTimeLimit";
 // Written but never registered: absent until the first automatic update check.
 inline constexpr char LastUpdateCheck[] = "QuippaLastUpdateCheck";
+// Written but never registered: the desktop note last shown at start-up, so
+// that a note of guidance shows once, and again only when it says something new.
+inline constexpr char DesktopNoteShown[] = "QuippaDesktopNoteShown";
 
 }  // namespace quippa::keys

@@ -35,6 +35,23 @@ int runWithButtons(QWidget* parent, const QString& message, const QString& infor
 
 }  // namespace
 
+void showAlert(const QString& message, const QString& information, const QString& actionTitle,
+               std::function<void()> action) {
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    applyAppearance(box, appearanceForTheme());
+    box->setIcon(QMessageBox::NoIcon);
+    box->setText(message);
+    box->setInformativeText(information);
+    box->setDefaultButton(
+        box->addButton(QCoreApplication::translate("Quippa", "OK"), QMessageBox::AcceptRole));
+    if (!actionTitle.isEmpty()) {
+        QAbstractButton* button = box->addButton(actionTitle, QMessageBox::ActionRole);
+        QObject::connect(button, &QAbstractButton::clicked, box, std::move(action));
+    }
+    box->show();
+}
+
 int runAlert(QWidget* parent, const QString& message, const QString& information) {
     return runWithButtons(parent, message, information, {});
 }

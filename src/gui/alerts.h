@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -20,5 +21,10 @@ int runAlertWithButtons(QWidget* parent, const QString& message, const QString& 
                         const QString& first, const QString& second);
 int runAlertWithButtons(QWidget* parent, const QString& message, const QString& information,
                         const QString& first, const QString& second, const QString& third);
+
+// An alert that leaves the program running while it is open: "OK", and a
+// second button that runs `action` when given a title.
+void showAlert(const QString& message, const QString& information, const QString& actionTitle = {},
+               std::function<void()> action = {});
 
 }  // namespace quippa

@@ -334,12 +334,15 @@ void ChatController::pasteToSelection() {
     const bool plainTextOnly = ChatSession::pastesPlainTextOnly(isShiftKeyPressed());
     const QString page = markDownToPastedHTML(answer, pageStyle());
     const QByteArray rtf = plainTextOnly ? QByteArray() : rtf::rtfFromHtml(page, m_gptFont);
-    const QString failure = m_pasteBack->pasteToSelection(answer, page, rtf, plainTextOnly);
+    const PasteOutcome outcome = m_pasteBack->pasteToSelection(answer, page, rtf, plainTextOnly);
     QLabel* label = chatGPTPanel()->responseInfoLabel;
-    if (!failure.isEmpty()) {
+    if (!outcome.pasted()) {
         // Told where the user looks; a later paste that works takes it back.
         if (label->text() != m_pasteFailure) m_labelBeforePasteFailure = label->text();
-        m_pasteFailure = tr("Not pasted: %1. The answer is on the clipboard.").arg(failure);
+        m_pasteFailure =
+            outcome.result == PasteOutcome::Result::CopiedOnly
+                ? tr("Copied: press Ctrl+V")
+                : tr("Not pasted: %1. The answer is on the clipboard.").arg(outcome.failure);
         label->setText(m_pasteFailure);
     } else if (!m_pasteFailure.isEmpty() && label->text() == m_pasteFailure) {
         label->setText(m_labelBeforePasteFailure);

@@ -28,6 +28,8 @@
 #include "library/library_folder.h"
 #include "library/library_sync.h"
 #include "library/sync_folder_check.h"
+#include "platform/desktop_offer_report.h"
+#include "platform/global_shortcuts.h"
 #include "platform/key_router.h"
 #include "platform/key_store.h"
 #include "platform/login_items.h"
@@ -436,6 +438,18 @@ void GptPrefsPanel::displayShortcut() {
     const ShortcutRecord shortcut = Settings().shortcutForKey(keys::PanelOpenShortcut);
     const QString shown = shortcutDisplayString(shortcut.keyEquivalent, shortcut.modifierFlags);
     shortcutLabel->setText(shown.isEmpty() ? tr("None") : shown);
+    const GlobalShortcuts* global =
+        m_services.keyRouter ? m_services.keyRouter->globalShortcuts() : nullptr;
+    const ShortcutBinding binding = global ? global->binding() : ShortcutBinding::KeyGrabs;
+    shortcutCommandButton->setVisible(binding == ShortcutBinding::DesktopSettings);
+    if (binding == ShortcutBinding::DesktopSettings) {
+        showNote(shortcutNote,
+                 tr("This desktop gives programs no global shortcuts. To open Quippa with a key, "
+                    "add a shortcut for the command \"%1\" in the desktop's keyboard settings "
+                    "(\"%2\" runs the template at position N).")
+                     .arg(QLatin1String(PanelCommand), QLatin1String(TemplateCommand)));
+        return;
+    }
     const QList<ShortcutRecord> taken = m_services.keyRouter
                                             ? m_services.keyRouter->unavailableShortcuts()
                                             : QList<ShortcutRecord>{};
@@ -443,6 +457,24 @@ void GptPrefsPanel::displayShortcut() {
                       std::any_of(taken.begin(), taken.end(), [&](const ShortcutRecord& other) {
                           return other.matches(shortcut);
                       });
+    if (binding == ShortcutBinding::DesktopPortal) {
+        const QString keys = global->desktopTrigger(shortcut);
+        if (held)
+            showNote(shortcutNote,
+                     tr("The desktop has not bound %1 for Quippa: its dialog was cancelled or "
+                        "refused. Choose the shortcut again to be asked once more.")
+                         .arg(shown),
+                     true);
+        else if (!keys.isEmpty())
+            showNote(shortcutNote, tr("The desktop binds it to %1. Change the keys in the "
+                                      "desktop's shortcut settings.")
+                                       .arg(keys));
+        else
+            showNote(shortcutNote, shortcut.isSet() ? tr("Confirm the keys in the desktop's "
+                                                         "dialog to bind the shortcut.")
+                                                    : QString());
+        return;
+    }
     showNote(shortcutNote,
              held ? tr("Another program holds %1, so it cannot open Quippa from other "
                        "applications. Choose another shortcut.")

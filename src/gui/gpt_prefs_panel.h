@@ -78,6 +78,7 @@ public:
     QLabel* speechSpeedField = nullptr;
     QPushButton* speechListenButton = nullptr;
     QLabel* shortcutLabel = nullptr;
+    QPushButton* shortcutCommandButton = nullptr;
     QPushButton* shortcutChangeButton = nullptr;
     QLabel* shortcutNote = nullptr;
     QPushButton* revertButton = nullptr;

@@ -1,9 +1,11 @@
 // The preferences window's controls and their layout; what they do is in
 // gpt_prefs_panel.cpp.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "core/preference_changes.h"
 #include "core/settings.h"
 #include "gpt_prefs_panel.h"
+#include "platform/desktop_offer_report.h"
 
 namespace quippa {
 
@@ -174,10 +177,15 @@ QWidget* GptPrefsPanel::buildStartupBox() {
 
     shortcutLabel = new QLabel(box);
     shortcutChangeButton = new QPushButton(tr("Change..."), box);
+    shortcutCommandButton = new QPushButton(tr("Copy Command"), box);
+    shortcutCommandButton->hide();  // only where the desktop's settings must bind the key
     shortcutNote = noteLabel(box);
     form->addRow(tr("Panel shortcut:"),
-                 withNote(inLine({shortcutLabel, shortcutChangeButton}, box), shortcutNote, box));
+                 withNote(inLine({shortcutLabel, shortcutChangeButton, shortcutCommandButton}, box),
+                          shortcutNote, box));
     connect(shortcutChangeButton, &QPushButton::clicked, this, &GptPrefsPanel::showShortcutPanel);
+    connect(shortcutCommandButton, &QPushButton::clicked, this,
+            [] { QGuiApplication::clipboard()->setText(QLatin1String(PanelCommand)); });
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace quippa {
 
@@ -23,9 +24,12 @@ public:
     virtual void setContents(const ClipboardContents& contents) = 0;
     // The plain text on offer, empty when there is none.
     virtual QString text() const = 0;
-    // The text highlighted last in any application (the primary selection);
-    // empty when there is none or the desktop keeps no such selection.
-    virtual QString primarySelectionText() const = 0;
+    // The text the user last selected anywhere (the primary selection) where
+    // it can be read without a key press; nothing where it cannot.
+    virtual std::optional<QString> primarySelectionText() { return std::nullopt; }
+    // The text the user last selected anywhere, on every desktop that keeps a
+    // primary selection (text handed over to the Services entry); empty otherwise.
+    virtual QString lastSelectedText() { return primarySelectionText().value_or(QString()); }
 
 Q_SIGNALS:
     // Another owner took the clipboard, or its contents were replaced.

@@ -31,6 +31,8 @@ public:
     // focused window, releasing any key the user still holds first. False when
     // it cannot be sent.
     virtual bool sendControlChord(char letter, bool withShift = false) = 0;
+    // Whether key chords can be sent at all on this desktop.
+    virtual bool canSendKeys() const { return true; }
 
 Q_SIGNALS:
     void activeWindowChanged(const quippa::WindowInfo& window);

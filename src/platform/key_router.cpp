@@ -31,6 +31,10 @@ QList<ShortcutRecord> KeyRouter::allShortcuts() const {
 void KeyRouter::attach(GlobalShortcuts* shortcuts) {
     m_globalShortcuts = shortcuts;
     connect(shortcuts, &GlobalShortcuts::activated, this, &KeyRouter::keyPressed);
+    connect(shortcuts, &GlobalShortcuts::shortcutActivated, this, &KeyRouter::route);
+    connect(shortcuts, &GlobalShortcuts::unavailableChanged, this, &KeyRouter::noteUnavailable);
+    connect(shortcuts, &GlobalShortcuts::bindingChanged, this,
+            &KeyRouter::unavailableShortcutsChanged);
     regrab();
 }
 
@@ -44,7 +48,10 @@ void KeyRouter::setSuspended(bool suspended) {
 
 void KeyRouter::regrab() {
     if (!m_globalShortcuts || m_suspended) return;
-    const QList<ShortcutRecord> unavailable = m_globalShortcuts->setShortcuts(allShortcuts());
+    noteUnavailable(m_globalShortcuts->setShortcuts(allShortcuts()));
+}
+
+void KeyRouter::noteUnavailable(const QList<ShortcutRecord>& unavailable) {
     QList<ShortcutRecord> newlyUnavailable;
     for (const ShortcutRecord& shortcut : unavailable) {
         if (m_reportedUnavailable.contains(shortcut)) continue;
@@ -53,8 +60,8 @@ void KeyRouter::regrab() {
         qCWarning(lcKeys).noquote()
             << "The shortcut"
             << shortcutDisplayString(shortcut.keyEquivalent, shortcut.modifierFlags)
-            << "cannot be a global shortcut: another program holds it, or the desktop gives "
-               "none to programs";
+            << "cannot be a global shortcut: another program holds it, the desktop refused it, or "
+               "the desktop gives none to programs";
     }
     if (!newlyUnavailable.isEmpty()) Q_EMIT shortcutsUnavailable(newlyUnavailable);
     if (unavailable != m_unavailable) {

@@ -44,12 +44,15 @@ public:
     void setSuspended(bool suspended);
     // The shortcuts that other programs hold, for the preferences to show.
     QList<ShortcutRecord> unavailableShortcuts() const { return m_unavailable; }
+    // The shortcuts attached, if any: how they reach Quippa and which keys the desktop took.
+    const GlobalShortcuts* globalShortcuts() const { return m_globalShortcuts; }
 
     // A key press seen in another application.
     void keyPressed(int qtKey, Qt::KeyboardModifiers modifiers);
     void route(const ShortcutRecord& pressed);
 
 Q_SIGNALS:
+    // The unavailable shortcuts changed, or how the desktop binds them.
     void unavailableShortcutsChanged();
     // Shortcuts another program holds, each reported only the first time.
     void shortcutsUnavailable(const QList<quippa::ShortcutRecord>& shortcuts);
@@ -59,6 +62,8 @@ Q_SIGNALS:
     void execTemplate(qsizetype templateIndex);
 
 private:
+    // Takes the shortcuts that do not reach Quippa now, reporting new ones.
+    void noteUnavailable(const QList<ShortcutRecord>& unavailable);
     // Runs a delayed step, or queues it while another one runs: the capture
     // waits in an event loop, where the template's step must not start.
     void runStep(const std::function<void()>& step);

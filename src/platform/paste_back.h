@@ -9,6 +9,15 @@ class Clipboard;
 class Desktop;
 class FrontApplication;
 
+// What a paste-back did.
+struct PasteOutcome {
+    enum class Result { Pasted, CopiedOnly, Failed };
+    Result result = Result::Failed;
+    QString failure;  // why it was not pasted, for the user (and the log)
+
+    bool pasted() const { return result == Result::Pasted; }
+};
+
 // Puts an answer on the clipboard and pastes it (Ctrl+V) into the window of
 // the application the user came from.
 class PasteBack {
@@ -19,9 +28,10 @@ public:
     // The clipboard gets the Markdown source as plain text and, unless
     // plainTextOnly (Shift held, or the PastePlainTextOnly setting), the
     // rendered HTML and RTF. The answer stays on the clipboard for pasting
-    // again. Empty when the paste was sent; else why not, for the user (and the log).
-    QString pasteToSelection(const QString& markdown, const QString& html, const QByteArray& rtf,
-                             bool plainTextOnly);
+    // again. Where this desktop lets no program press keys, the answer is only
+    // copied, for the user to paste.
+    PasteOutcome pasteToSelection(const QString& markdown, const QString& html,
+                                  const QByteArray& rtf, bool plainTextOnly);
 
 private:
     Desktop& m_desktop;

@@ -49,6 +49,15 @@ QString SelectionCapture::getSelectedText() {
 }
 
 std::optional<QString> SelectionCapture::captureSelectedText() {
+    if (const std::optional<QString> primary = m_clipboard.primarySelectionText()) {
+        if (!primary->isEmpty()) return primary;
+        qCInfo(lcSelection) << "No text is selected (the primary selection is empty)";
+    }
+    if (!m_desktop.canSendKeys()) {
+        qCWarning(lcSelection) << "Error: this desktop lets no program press Ctrl+C, and no text "
+                                  "is selected to read without it";
+        return std::nullopt;
+    }
     const WindowInfo target = m_front.frontWindow();
     if (!target.isValid()) {
         qCWarning(lcSelection) << "Error: no application to copy the selection from";

@@ -9,9 +9,10 @@ class Clipboard;
 class Desktop;
 class FrontApplication;
 
-// Fetches the selection of the application the user came from: brings its
-// window forward, presses Ctrl+C there and reads what arrives on the
-// clipboard, then gives the user's clipboard back.
+// Fetches the selection of the application the user came from: the primary
+// selection where the clipboard reads it without a key press (Wayland), else
+// brings its window forward, presses Ctrl+C there and reads what arrives on
+// the clipboard, then gives the user's clipboard back.
 class SelectionCapture {
 public:
     static constexpr int CopyTimeoutMs = 1500;

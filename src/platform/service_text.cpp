@@ -5,7 +5,7 @@
 namespace quippa {
 
 std::optional<QString> takeServiceText(Clipboard& clipboard, const std::optional<QString>& given) {
-    const QString text = given ? *given : clipboard.primarySelectionText();
+    const QString text = given ? *given : clipboard.lastSelectedText();
     if (text.isEmpty()) return std::nullopt;
     clipboard.setContents({{QStringLiteral("text/plain"), text.toUtf8()}});
     return text;

@@ -14,6 +14,7 @@ public:
     WindowInfo activeWindow() override { return {}; }
     bool activateWindow(quint64) override { return false; }
     bool sendControlChord(char, bool) override { return false; }
+    bool canSendKeys() const override { return false; }
 };
 
 }  // namespace quippa

@@ -17,6 +17,7 @@ public:
         unavailable.removeIf([](const ShortcutRecord& shortcut) { return !shortcut.isSet(); });
         return unavailable;
     }
+    ShortcutBinding binding() const override { return ShortcutBinding::DesktopSettings; }
 };
 
 }  // namespace quippa

@@ -71,3 +71,18 @@ TEST(CommandLine, TheServiceTakesItsTextFromTheNextArgumentWhateverItHolds) {
     }
     EXPECT_TRUE(CommandLine::helpText().contains("--service [TEXT]"));
 }
+
+TEST(CommandLine, AForwardedActivationTokenIsTakenOffTheCommand) {
+    QStringList command{"template", "2", activationTokenArgument("sway/abc-123_4")};
+    EXPECT_EQ(takeActivationToken(command), "sway/abc-123_4");
+    EXPECT_EQ(command, (QStringList{"template", "2"}));
+    EXPECT_EQ(takeActivationToken(command), QString());  // none left
+    EXPECT_EQ(command, (QStringList{"template", "2"}));
+
+    // Anything that is no plain token is dropped, never put into the environment.
+    for (const QString& bad : {QString("a b"), QString("a\nb"), QString(600, 'x'), QString()}) {
+        QStringList withBad{"show", activationTokenArgument(bad)};
+        EXPECT_EQ(takeActivationToken(withBad), QString()) << bad.toStdString();
+        EXPECT_EQ(withBad, QStringList{"show"});
+    }
+}

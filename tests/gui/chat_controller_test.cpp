@@ -436,6 +436,22 @@ TEST_F(ChatControllerTest, APasteThatFailsSaysSoInThePanel) {
     Settings().removeObjectForKey(keys::PastePlainTextOnly);
 }
 
+TEST_F(ChatControllerTest, WhereNoKeysCanBeSentThePanelSaysTheAnswerIsCopied) {
+    PasteTarget target(chat);
+    target.desktop.setCanSendKeys(false);
+    typePrompt("Hello there");
+    sendAndWait();
+    const QString tokens = panel->responseInfoLabel->text();
+    chat.pasteToSelection();
+    EXPECT_EQ(panel->responseInfoLabel->text(), "Copied: press Ctrl+V");
+    EXPECT_EQ(target.clipboard.text(), "# Hi\n\nthere");
+
+    target.desktop.setCanSendKeys(true);
+    chat.pasteToSelection();
+    EXPECT_EQ(panel->responseInfoLabel->text(), tokens);
+    chat.setDesktopServices(nullptr, nullptr);
+}
+
 // In the dark theme the page is light grey on black; pasted into a document
 // with a white page that would be unreadable, so no colour goes along.
 TEST_F(ChatControllerTest, PastedRichTextKeepsTheFontButNotThePageColours) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -402,6 +405,30 @@ TEST_F(GptPrefsPanelTest, ANewPanelShortcutIsGrabbedAtOnceOrToldToBeTaken) {
     prefs.shortcutChanged(ShortcutRecord{});
     EXPECT_EQ(prefs.shortcutLabel->text(), "None");
     EXPECT_TRUE(globalShortcuts.registered().isEmpty());
+}
+
+TEST_F(GptPrefsPanelTest, TheShortcutNoteSaysHowThisDesktopBindsKeys) {
+    GptPrefsPanel& prefs = openPanel();
+    const ShortcutRecord panelShortcut = Settings().shortcutForKey(keys::PanelOpenShortcut);
+    EXPECT_FALSE(prefs.shortcutCommandButton->isVisibleTo(&prefs));
+
+    // The desktop portal binds the keys, perhaps other ones than asked for.
+    globalShortcuts.setBinding(ShortcutBinding::DesktopPortal);
+    EXPECT_TRUE(prefs.shortcutNote->text().contains("Confirm the keys in the desktop's dialog"))
+        << prefs.shortcutNote->text().toStdString();
+    globalShortcuts.setDesktopTrigger(panelShortcut, "Ctrl+Alt+K");
+    EXPECT_TRUE(prefs.shortcutNote->text().contains("The desktop binds it to Ctrl+Alt+K"));
+    Q_EMIT globalShortcuts.unavailableChanged({panelShortcut});  // the user cancelled its dialog
+    EXPECT_TRUE(prefs.shortcutNote->text().contains("has not bound"));
+    EXPECT_FALSE(prefs.shortcutCommandButton->isVisibleTo(&prefs));
+
+    // Without the portal, the desktop's settings must run Quippa's command.
+    globalShortcuts.setBinding(ShortcutBinding::DesktopSettings);
+    EXPECT_TRUE(prefs.shortcutNote->text().contains("\"quippa --show\""));
+    EXPECT_TRUE(prefs.shortcutNote->text().contains("\"quippa --template N\""));
+    ASSERT_TRUE(prefs.shortcutCommandButton->isVisibleTo(&prefs));
+    prefs.shortcutCommandButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "quippa --show");
 }
 
 TEST_F(GptPrefsPanelTest, RevertingAsksThenForgetsTheKeyAndStartAtLoginButNotTheSound) {

@@ -105,16 +105,19 @@ TEST_F(SelectionCaptureTest, UnreadableClipboardOwnerStillGivesTheSelection) {
 TEST_F(SelectionCaptureTest, PasteBackPutsMarkdownHtmlAndRtfThenPastesIntoTheRememberedWindow) {
     cameFrom(editor, QString(), Copy::Immediately);
     PasteBack paste(desktop, clipboard, front);
-    ASSERT_EQ(paste.pasteToSelection("**bold**", "<p><strong>bold</strong></p>",
-                                     "{\\rtf1 {\\b bold}}", false),
+    ASSERT_EQ(paste
+                  .pasteToSelection("**bold**", "<p><strong>bold</strong></p>",
+                                    "{\\rtf1 {\\b bold}}", false)
+                  .failure,
               "");
     EXPECT_EQ(desktop.pastedInto(editor.id), QStringList{"**bold**"});
     EXPECT_EQ(clipboard.contents().value("text/html"), "<p><strong>bold</strong></p>");
     EXPECT_EQ(clipboard.contents().value("text/rtf"), "{\\rtf1 {\\b bold}}");
     EXPECT_EQ(clipboard.text(), "**bold**");  // the source, not the rendered text
 
-    ASSERT_EQ(paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", "{\\rtf1 plain}", true),
-              "");
+    ASSERT_EQ(
+        paste.pasteToSelection("*plain*", "<p><em>plain</em></p>", "{\\rtf1 plain}", true).failure,
+        "");
     EXPECT_EQ(clipboard.contents().keys(), QStringList{"text/plain"});
     EXPECT_EQ(desktop.pastedInto(editor.id), (QStringList{"**bold**", "*plain*"}));
 }
@@ -123,7 +126,7 @@ TEST_F(SelectionCaptureTest, PasteBackIntoAClosedWindowFailsButKeepsTheAnswer) {
     cameFrom(editor, QString(), Copy::Immediately);
     desktop.closeWindow(editor.id);
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false),
+    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false).failure,
               "the window of Mousepad is gone or does not take the focus");
     EXPECT_EQ(clipboard.text(), "answer");  // the user can still paste it by hand
     EXPECT_TRUE(desktop.sentChords().isEmpty());
@@ -134,14 +137,45 @@ TEST_F(SelectionCaptureTest, TerminalsGetTheirOwnCopyKeysAndNeverAnInterrupt) {
              Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), "ls -l");
     PasteBack paste(desktop, clipboard, front);
-    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false), "");
+    EXPECT_EQ(paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false).failure,
+              "");
     EXPECT_EQ(desktop.sentChords(), (QStringList{"Ctrl+Shift+c", "Ctrl+Shift+v"}));
 
     // Ctrl+C would stop the command running in an xterm.
     cameFrom({22, QStringLiteral("XTerm"), 22}, QStringLiteral("top"), Copy::Immediately);
     EXPECT_EQ(capture.getSelectedText(), SelectionCapture::failedCopyText());
-    EXPECT_EQ(paste.pasteToSelection("second", "<p>second</p>", "{\\rtf1 second}", false),
+    EXPECT_EQ(paste.pasteToSelection("second", "<p>second</p>", "{\\rtf1 second}", false).failure,
               "XTerm has no paste key");
     EXPECT_EQ(desktop.sentChords().size(), 2);
     EXPECT_EQ(clipboard.text(), "second");  // still there to paste by hand
+}
+
+TEST_F(SelectionCaptureTest, ThePrimarySelectionComesFirstAndNeedsNoKeyPress) {
+    cameFrom(editor, QStringLiteral("copied with Ctrl+C"), Copy::Immediately);
+    clipboard.setPrimarySelection(QStringLiteral("just selected"));
+    EXPECT_EQ(capture.getSelectedText(), "just selected");
+    EXPECT_TRUE(desktop.sentChords().isEmpty());
+    EXPECT_EQ(clipboard.text(), "the user's own clipboard");
+
+    // Nothing selected: a copy where the desktop lets Quippa press keys...
+    clipboard.setPrimarySelection(QString());
+    EXPECT_EQ(capture.getSelectedText(), "copied with Ctrl+C");
+    EXPECT_EQ(desktop.sentChords(), QStringList{"Ctrl+c"});
+    // ...and a failure where it does not.
+    desktop.setCanSendKeys(false);
+    EXPECT_EQ(capture.captureSelectedText(), std::nullopt);
+    EXPECT_EQ(desktop.sentChords().size(), 1);
+}
+
+TEST_F(SelectionCaptureTest, WithoutKeysPasteBackOnlyCopiesTheAnswer) {
+    cameFrom(editor, QString(), Copy::Immediately);
+    desktop.setCanSendKeys(false);
+    PasteBack paste(desktop, clipboard, front);
+    const PasteOutcome outcome =
+        paste.pasteToSelection("answer", "<p>answer</p>", "{\\rtf1 answer}", false);
+    EXPECT_EQ(outcome.result, PasteOutcome::Result::CopiedOnly);
+    EXPECT_FALSE(outcome.pasted());
+    EXPECT_EQ(clipboard.text(), "answer");
+    EXPECT_EQ(clipboard.contents().value("text/html"), "<p>answer</p>");
+    EXPECT_TRUE(desktop.pastedInto(editor.id).isEmpty());
 }

@@ -15,7 +15,7 @@ const ClipboardContents UsersClipboard = {{"text/html", "<b>mine</b>"}, {"text/p
 TEST(ServiceText, TheGivenTextElseThePrimarySelectionReplacesTheClipboard) {
     FakeClipboard clipboard;
     clipboard.setContents(UsersClipboard);
-    clipboard.setPrimarySelectionText(QStringLiteral(u"highlighted \u00e9\u4e2d"));
+    clipboard.setPrimarySelection(QStringLiteral(u"highlighted \u00e9\u4e2d"));
 
     EXPECT_EQ(takeServiceText(clipboard, QString("piped")), "piped");
     // Only the plain text: the user's rich copy would paste instead of it.
@@ -37,7 +37,7 @@ TEST(ServiceText, WithoutTextNothingHappens) {
     for (const auto& c : cases) {
         FakeClipboard clipboard;
         clipboard.setContents(UsersClipboard);
-        clipboard.setPrimarySelectionText(c.primarySelection);
+        clipboard.setPrimarySelection(c.primarySelection);
         QSignalSpy changed(&clipboard, &Clipboard::changed);
         EXPECT_EQ(takeServiceText(clipboard, c.given), std::nullopt);
         EXPECT_EQ(clipboard.contents(), UsersClipboard);

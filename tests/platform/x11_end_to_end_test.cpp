@@ -20,14 +20,15 @@
 #include "gui/my_application.h"
 #include "gui/prompt_insertion.h"
 #include "gui/shortcut_input.h"
+#include "platform/desktop_offer_report.h"
 #include "platform/front_application.h"
 #include "platform/key_router.h"
 #include "platform/paste_back.h"
 #include "platform/selection_capture.h"
-#include "platform/x11/desktop_services.h"
-#include "platform/x11/system_clipboard.h"
+#include "platform/system_clipboard.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_desktop_services.h"
 #include "platform/x11/x11_global_shortcuts.h"
 #include "private_x_server.h"
 #include "support/isolated_home.h"
@@ -148,17 +149,19 @@ TEST_F(X11EndToEndTest, PastesTheAnswerIntoAnotherApplication) {
     auto editor = openEditorThenComeToQuippa(QStringLiteral("to be replaced"));
     PasteBack paste(*desktop, clipboard, *front);
 
-    ASSERT_EQ(paste.pasteToSelection("**answer**", "<p><b>answer</b></p>", "{\\rtf1 {\\b answer}}",
-                                     false),
-              "");
+    ASSERT_EQ(
+        paste.pasteToSelection("**answer**", "<p><b>answer</b></p>", "{\\rtf1 {\\b answer}}", false)
+            .failure,
+        "");
     EXPECT_TRUE(waitFor([&] { return editor->text() == "answer"; }))
         << editor->text().toStdString();
     EXPECT_TRUE(editor->html().contains("font-weight")) << "the pasted text lost its bold";
 
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    ASSERT_EQ(paste.pasteToSelection("**plain**", "<p><b>plain</b></p>", "{\\rtf1 plain}", true),
-              "");
+    ASSERT_EQ(
+        paste.pasteToSelection("**plain**", "<p><b>plain</b></p>", "{\\rtf1 plain}", true).failure,
+        "");
     EXPECT_TRUE(waitFor([&] { return editor->text() == "answer**plain**"; }))
         << editor->text().toStdString();
 }
@@ -305,12 +308,15 @@ TEST(DesktopServicesTest, WithoutX11EverythingFailsPolitely) {
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("DISPLAY");
     {
-        DesktopServices services;
-        EXPECT_FALSE(services.automationProblem().isEmpty());
+        X11DesktopServices services;
+        EXPECT_EQ(services.offer().session, DesktopOffer::Session::NoDisplay);
         EXPECT_EQ(services.selectionCapture().getSelectedText(),
                   SelectionCapture::failedCopyText());
-        EXPECT_FALSE(
-            services.pasteBack().pasteToSelection("a", "<p>a</p>", "{\\rtf1 a}", false).isEmpty());
+        // The answer still goes on the clipboard, for the user to paste.
+        EXPECT_EQ(
+            services.pasteBack().pasteToSelection("a", "<p>a</p>", "{\\rtf1 a}", false).result,
+            PasteOutcome::Result::CopiedOnly);
+        EXPECT_EQ(services.clipboard().text(), "a");
         const ShortcutRecord panel = ShortcutRecord::defaultPanelShortcut();
         EXPECT_EQ(services.globalShortcuts().setShortcuts({panel, ShortcutRecord{}}), QList{panel});
     }
@@ -318,8 +324,11 @@ TEST(DesktopServicesTest, WithoutX11EverythingFailsPolitely) {
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qgetenv("XDG_SESSION_TYPE") != "wayland") {
-        DesktopServices services;
-        EXPECT_EQ(services.automationProblem(), QString());  // Xvfb has XTest
+        X11DesktopServices services;
+        EXPECT_EQ(services.offer().session, DesktopOffer::Session::X11);
+        // Xvfb has XTest: nothing to report.
+        EXPECT_EQ(desktopOfferReport(services.offer(), services.globalShortcuts().binding()).text,
+                  QString());
     }
 }
 

@@ -14,16 +14,17 @@ public:
     ClipboardContents contents() const override;
     void setContents(const ClipboardContents& contents) override;
     QString text() const override;
-    QString primarySelectionText() const override { return m_primarySelection; }
+    std::optional<QString> primarySelectionText() override { return m_primary; }
 
     void setText(const QString& text);
-    void setPrimarySelectionText(const QString& text) { m_primarySelection = text; }
+    // A clipboard that reads the primary selection (Wayland's), with this text.
+    void setPrimarySelection(std::optional<QString> text) { m_primary = std::move(text); }
     void setUnresponsive(bool unresponsive) { m_unresponsive = unresponsive; }
 
 private:
     ClipboardContents m_contents;
-    QString m_primarySelection;
     bool m_unresponsive = false;
+    std::optional<QString> m_primary;
 };
 
 }  // namespace quippa

@@ -17,6 +17,7 @@ bool FakeDesktop::activateWindow(quint64 windowId) {
 }
 
 bool FakeDesktop::sendControlChord(char letter, bool withShift) {
+    if (!m_canSendKeys) return false;
     m_sentChords << QStringLiteral("Ctrl+%1%2")
                         .arg(withShift ? QStringLiteral("Shift+") : QString(),
                              QChar::fromLatin1(letter));

@@ -23,6 +23,9 @@ public:
     WindowInfo activeWindow() override;
     bool activateWindow(quint64 windowId) override;
     bool sendControlChord(char letter, bool withShift) override;
+    bool canSendKeys() const override { return m_canSendKeys; }
+    // A desktop that lets no program press keys (Wayland without a virtual keyboard).
+    void setCanSendKeys(bool can) { m_canSendKeys = can; }
 
     // Adds a window and makes it the active one.
     void openWindow(const WindowInfo& window, const QString& selection,
@@ -47,6 +50,7 @@ private:
     QHash<quint64, Window> m_windows;
     quint64 m_active = 0;
     QStringList m_sentChords;
+    bool m_canSendKeys = true;
 };
 
 }  // namespace quippa

@@ -24,6 +24,23 @@ QList<ShortcutRecord> FakeGlobalShortcuts::setShortcuts(const QList<ShortcutReco
     return failed;
 }
 
+QString FakeGlobalShortcuts::desktopTrigger(const ShortcutRecord& shortcut) const {
+    for (const auto& [bound, keys] : m_triggers) {
+        if (bound.matches(shortcut)) return keys;
+    }
+    return {};
+}
+
+void FakeGlobalShortcuts::setBinding(ShortcutBinding binding) {
+    m_binding = binding;
+    Q_EMIT bindingChanged();
+}
+
+void FakeGlobalShortcuts::setDesktopTrigger(const ShortcutRecord& shortcut, const QString& keys) {
+    m_triggers.append({shortcut, keys});
+    Q_EMIT bindingChanged();
+}
+
 void FakeGlobalShortcuts::press(int qtKey, Qt::KeyboardModifiers modifiers,
                                 const ShortcutRecord& asRecorded) {
     if (containsShortcut(m_registered, asRecorded)) Q_EMIT activated(qtKey, modifiers);

@@ -193,6 +193,10 @@ bool X11Desktop::activateWindow(quint64 windowId) {
     return false;
 }
 
+bool X11Desktop::canSendKeys() const {
+    return m_x.hasXTest();
+}
+
 bool X11Desktop::sendControlChord(char letter, bool withShift) {
     Display* display = m_x.display();
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);

@@ -22,6 +22,7 @@ public:
     WindowInfo activeWindow() override;
     bool activateWindow(quint64 windowId) override;
     bool sendControlChord(char letter, bool withShift) override;
+    bool canSendKeys() const override;
 
 private:
     bool windowManagerTracksActiveWindow();

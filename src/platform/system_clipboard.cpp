@@ -6,7 +6,8 @@
 
 namespace quippa {
 
-SystemClipboard::SystemClipboard(QObject* parent) : Clipboard(parent) {
+SystemClipboard::SystemClipboard(PrimarySelection primary, QObject* parent)
+    : Clipboard(parent), m_primary(primary) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
             [this](QClipboard::Mode mode) {
                 if (mode == QClipboard::Clipboard) Q_EMIT changed();
@@ -36,11 +37,18 @@ void SystemClipboard::setContents(const ClipboardContents& contents) {
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+std::optional<QString> SystemClipboard::primarySelectionText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_primary == PrimarySelection::Ignored || !clipboard->supportsSelection())
+        return std::nullopt;
+    return clipboard->text(QClipboard::Selection);
+}
+
 QString SystemClipboard::text() const {
     return QGuiApplication::clipboard()->text();
 }
 
-QString SystemClipboard::primarySelectionText() const {
+QString SystemClipboard::lastSelectedText() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
 }
