@@ -42,29 +42,15 @@ std::u16string lowerCase(std::u16string_view text) {
 BlockParser::BlockParser(Extensions extensions)
     : extensions_(extensions), spanParser_(extensions) {}
 
-std::u16string BlockParser::removeTabsFromString(std::u16string_view text) {
-    if (text.find(u'\t') == std::u16string_view::npos) return std::u16string(text);
-    std::u16string result;
-    result.reserve(text.size() + text.size() / 8);
-    std::size_t column = 0;
-    for (char16_t c : text) {
-        if (c == u'\t') {
-            const std::size_t spaces = 4 - column % 4;
-            result.append(spaces, u' ');
-            column += spaces;
-        } else {
-            result.push_back(c);
-            column = c == u'\n' ? 0 : column + 1;
-        }
-    }
-    return result;
+std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
+    return parseSourceText(SourceText::fromUTF16(markdown));
 }
 
-std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
-    auto document = std::make_unique<Document>(removeTabsFromString(markdown));
+std::unique_ptr<Document> BlockParser::parseSourceText(SourceText source) {
+    auto document = std::make_unique<Document>(std::move(source));
     document_ = document.get();
     spanParser_.setDocument(document_);
-    Scanner scanner(document->markdown());
+    Scanner scanner(document->markdown(), document->lines());
     document->setElements(parseElements(scanner));
     // Only reference links and images change in the resolution step.
     if (spanParser_.referenceCount() > 0) updateLinksFromDefinitions(*document);

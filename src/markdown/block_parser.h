@@ -12,6 +12,7 @@
 #include "extensions.h"
 #include "html_parser.h"
 #include "scanner.h"
+#include "source_text.h"
 #include "span_parser.h"
 
 namespace quippa::markdown {
@@ -26,9 +27,9 @@ public:
 
     explicit BlockParser(Extensions extensions);
 
+    // The document keeps a copy of the text.
     std::unique_ptr<Document> parseMarkdown(std::u16string_view markdown);
-    // Each tab becomes the spaces up to the next multiple of 4 on its line.
-    static std::u16string removeTabsFromString(std::u16string_view text);
+    std::unique_ptr<Document> parseSourceText(SourceText source);
 
 private:
     ElementList parseElements(Scanner& scanner);

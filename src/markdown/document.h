@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arena.h"
 #include "element.h"
+#include "source_text.h"
 
 namespace quippa::markdown {
 
@@ -14,12 +16,13 @@ namespace quippa::markdown {
 // that holds every element, so the whole tree goes with it.
 class Document {
 public:
-    explicit Document(std::u16string markdown);
+    explicit Document(SourceText source);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     // The (tab-expanded) text every range in the tree refers to.
-    std::u16string_view markdown() const { return markdown_; }
+    std::u16string_view markdown() const { return source_.text(); }
+    std::span<const Range> lines() const { return source_.lines(); }
     std::u16string_view text(Range range) const {
         return markdown().substr(range.location, range.length);
     }
@@ -33,7 +36,7 @@ public:
     Arena& arena() { return arena_; }
 
 private:
-    std::u16string markdown_;
+    SourceText source_;
     Arena arena_;
     ElementList elements_;
     std::uint32_t elementCount_ = 0;
