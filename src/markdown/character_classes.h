@@ -29,6 +29,18 @@ inline bool hasClass(char16_t c, CharacterClassSet set) {
     return (table[c] & set) != 0;
 }
 
+// The characters of SpanStartClass, all of them ASCII, without a table lookup.
+inline bool isSpanStartCharacter(char16_t c) {
+    constexpr std::uint64_t Low =
+        1ull << '!' | 1ull << '&' | 1ull << ' ' | 1ull << ':' | 1ull << '<' | 1ull << '*';
+    constexpr std::uint64_t High = 1ull << ('\\' - 64) | 1ull << ('`' - 64) | 1ull << ('_' - 64) |
+                                   1ull << ('[' - 64) | 1ull << ('~' - 64) | 1ull << ('w' - 64) |
+                                   1ull << ('|' - 64) | 1ull << ('@' - 64);
+    if (c < 64) return (Low >> c) & 1;
+    if (c < 128) return (High >> (c - 64)) & 1;
+    return false;
+}
+
 inline bool isWhitespace(char16_t c) {
     return hasClass(c, WhitespaceClass);
 }

@@ -271,8 +271,12 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
             result.append(makeEntity(Range{location, 1}, LineFeed));
             scanner.advanceToNextLine();
             run.keepAndBeginAgain();
-        } else if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) {
-            scanner.advance();
+        } else if (test.kind == Test::TableCellEnd) {
+            // In a cell every space is a stop: the cell's text ends before the
+            // spaces in front of its bar.
+            if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) scanner.advance();
+        } else {
+            skipToPossibleSpanStart(scanner);
         }
 
         if (remembersStates) {
@@ -341,6 +345,49 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
     run.commit(end != End::Failed);
     if (end == End::Failed) return std::nullopt;
     return result;
+}
+
+// Stops nowhere the dispatcher would find nothing and no closing test could pass
+// (those pass only at "~", "*" and "_", at the end of a line or of the string):
+// not at plain text, nor at a "|", a single space, a "w" that does not begin
+// "www." or a ":" that does not begin "://". Where it stops depends only on the
+// text, so loops that meet share their remembered states as before.
+void SpanParser::skipToPossibleSpanStart(Scanner& scanner) {
+    const std::u16string_view text = scanner.string();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    const char16_t* const characters = text.data();
+    std::uint64_t at = scanner.location();
+    // The character the loop stands on began nothing.
+    if (at < lineEnd && isSpanStartCharacter(characters[at])) ++at;
+    while (at < lineEnd) {
+        const char16_t c = characters[at];
+        if (!isSpanStartCharacter(c)) {
+            ++at;
+            continue;
+        }
+        if (c == u' ') {
+            // A line break: two or more spaces that end the line.
+            std::uint64_t end = at;
+            while (end < lineEnd && characters[end] == u' ') ++end;
+            if (end == lineEnd && end - at >= 2) break;
+            at = end;
+            continue;
+        }
+        if (c == u'w' && !(lineEnd - at >= 4 && text.substr(at, 4) == u"www.")) {
+            ++at;
+            continue;
+        }
+        if (c == u':' && !(lineEnd - at >= 3 && text.substr(at, 3) == u"://")) {
+            ++at;
+            continue;
+        }
+        if (c == u'|') {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    scanner.moveTo(scanner.rangeIndex(), at);
 }
 
 // Attempts are tried only where their first characters are present; an attempt

@@ -60,6 +60,8 @@ private:
     void rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
                               const SpanCaches::SpanEnd& end);
     Element* parseNextElement(Scanner& scanner);
+    // Moves on to the next place where a construct may start or a closing test pass.
+    void skipToPossibleSpanStart(Scanner& scanner);
     // parseEm_, parseStrong_, parseLinks_ and parseImages_ as bits, lowest first.
     std::uint32_t flags() const;
     void setFlags(std::uint32_t flags);
