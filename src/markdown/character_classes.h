@@ -18,6 +18,7 @@ enum CharacterClass : std::uint16_t {
     AddressLocalClass = 1 << 9,       // local part of an e-mail address
     AddressDomainClass = 1 << 10,     // domain of an e-mail address
     CodeLanguageClass = 1 << 11,      // the language word of a code fence
+    SpanStopClass = 1 << 12,          // span starts but space and "|" (see SpanParser)
 };
 
 using CharacterClassSet = std::uint16_t;

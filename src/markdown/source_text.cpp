@@ -5,6 +5,10 @@
 
 #include "utf_conversion.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quippa::markdown {
 
 namespace {
@@ -31,19 +35,22 @@ bool needsCareUnits(std::uint64_t word) {
 // only when tabs need room; records lines and columns as it goes.
 class Builder {
 public:
-    Builder(std::u16string& storage, std::vector<Range>& lines, std::size_t expected)
-        : storage_(storage), lines_(lines) {
-        storage_.resize(expected);
-        out_ = storage_.data();
+    Builder(std::unique_ptr<char16_t[]>& storage, std::vector<Range>& lines, std::size_t expected)
+        : storage_(storage), lines_(lines), capacity_(expected) {
+        storage_ = std::make_unique_for_overwrite<char16_t[]>(capacity_);
+        out_ = storage_.get();
         lines_.reserve(expected / 40 + 1);
     }
 
     // Room for `units` more units beyond the `pending` still to come.
     void reserve(std::size_t units, std::size_t pending) {
         const std::size_t used = size();
-        if (used + units + pending <= storage_.size()) return;
-        storage_.resize(used + units + pending + storage_.size() / 8 + 16);
-        out_ = storage_.data() + used;
+        if (used + units + pending <= capacity_) return;
+        capacity_ = used + units + pending + capacity_ / 8 + 16;
+        auto grown = std::make_unique_for_overwrite<char16_t[]>(capacity_);
+        std::memcpy(grown.get(), storage_.get(), used * sizeof(char16_t));
+        storage_ = std::move(grown);
+        out_ = storage_.get() + used;
     }
 
     void put(char16_t unit) {
@@ -55,6 +62,18 @@ public:
         out_ += 8;
         column_ += 8;
     }
+#if defined(__SSE2__)
+    // Writes the 16 bytes as units and keeps the first `kept`; there must be
+    // room for all 16.
+    void putASCII16(__m128i bytes, std::size_t kept) {
+        const __m128i low = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        const __m128i high = _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
+        std::memcpy(out_, &low, sizeof low);
+        std::memcpy(out_ + 8, &high, sizeof high);
+        out_ += kept;
+        column_ += kept;
+    }
+#endif
     void putUnits(const char16_t* units, std::size_t count) {
         std::memcpy(out_, units, count * sizeof(char16_t));
         out_ += count;
@@ -89,35 +108,26 @@ public:
         }
         return 1;
     }
-    void finish() {
+    // The text written.
+    std::u16string_view finish() {
         const std::size_t length = size();
         if (lineStart_ < length) lines_.push_back(makeRangeBetween(lineStart_, length));
-        storage_.resize(length);
+        return {storage_.get(), length};
     }
-    std::size_t size() const { return static_cast<std::size_t>(out_ - storage_.data()); }
+    std::size_t size() const {
+        return static_cast<std::size_t>(out_ - storage_.get());
+    }
 
 private:
-    std::u16string& storage_;
+    std::unique_ptr<char16_t[]>& storage_;
     std::vector<Range>& lines_;
+    std::size_t capacity_;
     char16_t* out_;
     std::uint64_t lineStart_ = 0;
     std::size_t column_ = 0;
 };
 
 }  // namespace
-
-SourceText::SourceText(SourceText&& other) noexcept {
-    *this = std::move(other);
-}
-
-SourceText& SourceText::operator=(SourceText&& other) noexcept {
-    const bool owned = other.text_.data() == other.storage_.data();
-    storage_ = std::move(other.storage_);
-    text_ = owned ? std::u16string_view(storage_) : other.text_;
-    lines_ = std::move(other.lines_);
-    other.text_ = {};
-    return *this;
-}
 
 SourceText SourceText::fromUTF8(std::string_view utf8) {
     SourceText source;
@@ -127,6 +137,21 @@ SourceText SourceText::fromUTF8(std::string_view utf8) {
     Builder out(source.storage_, source.lines_, size);
     std::size_t i = 0;
     while (i < size) {
+#if defined(__SSE2__)
+        // Plain ASCII, 16 bytes at a time (bytes of 0x80 and more are negative).
+        // The whole chunk is written, but only its plain bytes are kept.
+        if (size - i >= 16) {
+            __m128i chunk;
+            std::memcpy(&chunk, bytes + i, sizeof chunk);
+            const unsigned care = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x0E))));
+            const std::size_t plain =
+                care == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(care));
+            out.putASCII16(chunk, plain);
+            i += plain;
+            if (plain == 16 || i == size) continue;
+        }
+#endif
         if (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, bytes + i, sizeof word);
@@ -137,6 +162,27 @@ SourceText SourceText::fromUTF8(std::string_view utf8) {
             }
         }
         const unsigned char byte = bytes[i];
+        if (byte >= 0xC2 && byte <= 0xEF && i + 2 < size) {
+            // The common well-formed two- and three-byte forms, decoded here.
+            const unsigned char second = bytes[i + 1];
+            if (byte < 0xE0) {
+                if ((second & 0xC0) == 0x80) {
+                    out.put(static_cast<char16_t>((byte & 0x1F) << 6 | (second & 0x3F)));
+                    i += 2;
+                    continue;
+                }
+            } else {
+                const unsigned char low = byte == 0xE0 ? 0xA0 : 0x80;
+                const unsigned char high = byte == 0xED ? 0x9F : 0xBF;
+                const unsigned char third = bytes[i + 2];
+                if (second >= low && second <= high && (third & 0xC0) == 0x80) {
+                    out.put(static_cast<char16_t>((byte & 0x0F) << 12 | (second & 0x3F) << 6 |
+                                                  (third & 0x3F)));
+                    i += 3;
+                    continue;
+                }
+            }
+        }
         if (byte >= 0x80) {
             const DecodedSequence decoded = decodeUTF8Sequence(bytes + i, size - i);
             out.putUnits(decoded.units, decoded.unitCount);
@@ -152,8 +198,7 @@ SourceText SourceText::fromUTF8(std::string_view utf8) {
             ++i;
         }
     }
-    out.finish();
-    source.text_ = source.storage_;
+    source.text_ = out.finish();
     return source;
 }
 
@@ -218,8 +263,7 @@ SourceText SourceText::fromUTF16(std::u16string_view text, bool borrow) {
             i += out.putControl(c, i + 1 < size ? text[i + 1] : 0);
         }
     }
-    out.finish();
-    source.text_ = source.storage_;
+    source.text_ = out.finish();
     return source;
 }
 

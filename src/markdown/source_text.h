@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ public:
     // must then outlive this object.
     static SourceText borrowingUTF16(std::u16string_view text);
 
-    SourceText(SourceText&& other) noexcept;
-    SourceText& operator=(SourceText&& other) noexcept;
+    SourceText(SourceText&&) noexcept = default;
+    SourceText& operator=(SourceText&&) noexcept = default;
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
 
@@ -36,7 +37,7 @@ private:
     SourceText() = default;
     static SourceText fromUTF16(std::u16string_view text, bool borrow);
 
-    std::u16string storage_;
+    std::unique_ptr<char16_t[]> storage_;  // none when the text is borrowed
     std::u16string_view text_;
     std::vector<Range> lines_;
 };

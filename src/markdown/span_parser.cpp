@@ -272,9 +272,7 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
             scanner.advanceToNextLine();
             run.keepAndBeginAgain();
         } else if (test.kind == Test::TableCellEnd) {
-            // In a cell every space is a stop: the cell's text ends before the
-            // spaces in front of its bar.
-            if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) scanner.advance();
+            skipToPossibleCellSpanStart(scanner);
         } else {
             skipToPossibleSpanStart(scanner);
         }
@@ -349,45 +347,64 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
 
 // Stops nowhere the dispatcher would find nothing and no closing test could pass
 // (those pass only at "~", "*" and "_", at the end of a line or of the string):
-// not at plain text, nor at a "|", a single space, a "w" that does not begin
-// "www." or a ":" that does not begin "://". Where it stops depends only on the
-// text, so loops that meet share their remembered states as before.
+// not at plain text, nor at a "|", a "w" that does not begin "www.", a ":" that
+// does not begin "://", or a space but the first of two or more that end the
+// line (a line break; where one fails, on the last line, the rest fail alike).
+// Where it stops depends only on the text, so loops that meet share their
+// remembered states as before.
 void SpanParser::skipToPossibleSpanStart(Scanner& scanner) {
     const std::u16string_view text = scanner.string();
-    const std::uint64_t lineEnd = scanner.currentLineRange().end();
     const char16_t* const characters = text.data();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    const std::uint64_t lineBreak = lineBreakStart(scanner);
+    const CharacterClassSet* const classes = characterClassTable();
     std::uint64_t at = scanner.location();
     // The character the loop stands on began nothing.
     if (at < lineEnd && isSpanStartCharacter(characters[at])) ++at;
-    while (at < lineEnd) {
+    if (at > lineBreak) at = lineEnd;
+    while (at < lineBreak) {
+        // Plain text, 4 characters at a time.
+        while (lineBreak - at >= 4 && ((classes[characters[at]] | classes[characters[at + 1]] |
+                                        classes[characters[at + 2]] | classes[characters[at + 3]]) &
+                                       SpanStopClass) == 0)
+            at += 4;
+        if (at == lineBreak) break;
         const char16_t c = characters[at];
-        if (!isSpanStartCharacter(c)) {
-            ++at;
-            continue;
-        }
-        if (c == u' ') {
-            // A line break: two or more spaces that end the line.
-            std::uint64_t end = at;
-            while (end < lineEnd && characters[end] == u' ') ++end;
-            if (end == lineEnd && end - at >= 2) break;
-            at = end;
-            continue;
-        }
-        if (c == u'w' && !(lineEnd - at >= 4 && text.substr(at, 4) == u"www.")) {
-            ++at;
-            continue;
-        }
-        if (c == u':' && !(lineEnd - at >= 3 && text.substr(at, 3) == u"://")) {
-            ++at;
-            continue;
-        }
-        if (c == u'|') {
+        if ((classes[c] & SpanStopClass) == 0 ||
+            (c == u'w' && !(lineEnd - at >= 4 && text.substr(at, 4) == u"www.")) ||
+            (c == u':' && !(lineEnd - at >= 3 && text.substr(at, 3) == u"://"))) {
             ++at;
             continue;
         }
         break;
     }
     scanner.moveTo(scanner.rangeIndex(), at);
+}
+
+// In a table cell every space is a stop (the cell's text ends before the
+// spaces in front of its bar), but where the first of a run of spaces passes
+// no test and starts nothing, the others of the run do neither.
+void SpanParser::skipToPossibleCellSpanStart(Scanner& scanner) {
+    if (scanner.nextCharacter() == u' ' && !scanner.atEndOfLine()) {
+        scanner.skipWhile([](char16_t c) { return c == u' '; });
+        return;
+    }
+    if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) scanner.advance();
+}
+
+// Where the spaces that end the scanner's line begin when there are two or
+// more of them, else the line end; remembered per line.
+std::uint64_t SpanParser::lineBreakStart(const Scanner& scanner) {
+    const Range line = scanner.currentLineRange();
+    if (line != lineBreakLine_ || lineBreakText_ != scanner.string().data()) {
+        const std::u16string_view text = scanner.string();
+        std::uint64_t start = line.end();
+        while (start > line.location && text[start - 1] == u' ') --start;
+        lineBreakText_ = text.data();
+        lineBreakLine_ = line;
+        lineBreakStart_ = line.end() - start >= 2 ? start : line.end();
+    }
+    return lineBreakStart_;
 }
 
 // Attempts are tried only where their first characters are present; an attempt

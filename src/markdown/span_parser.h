@@ -24,7 +24,10 @@ public:
     explicit SpanParser(Extensions extensions);
 
     // The document new elements are made in; set before parsing.
-    void setDocument(Document* document) { document_ = document; }
+    void setDocument(Document* document) {
+        document_ = document;
+        lineBreakText_ = nullptr;
+    }
     bool parseEm() const { return parseEm_; }
     bool parseStrong() const { return parseStrong_; }
     bool parseLinks() const { return parseLinks_; }
@@ -62,6 +65,8 @@ private:
     Element* parseNextElement(Scanner& scanner);
     // Moves on to the next place where a construct may start or a closing test pass.
     void skipToPossibleSpanStart(Scanner& scanner);
+    void skipToPossibleCellSpanStart(Scanner& scanner);
+    std::uint64_t lineBreakStart(const Scanner& scanner);
     // parseEm_, parseStrong_, parseLinks_ and parseImages_ as bits, lowest first.
     std::uint32_t flags() const;
     void setFlags(std::uint32_t flags);
@@ -157,6 +162,10 @@ private:
     std::size_t referenceCount_ = 0;
     std::uint32_t depth_ = 0;               // nested span loops
     std::vector<SpanState> visitedStates_;  // states of the loops running
+    // lineBreakStart's last answer and the line it was for.
+    const char16_t* lineBreakText_ = nullptr;
+    Range lineBreakLine_{NotFound, 0};
+    std::uint64_t lineBreakStart_ = 0;
 };
 
 }  // namespace quippa::markdown

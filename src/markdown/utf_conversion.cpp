@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quippa::markdown {
 
 namespace {
@@ -85,28 +89,45 @@ DecodedSequence decodeUTF8Sequence(const unsigned char* bytes, std::size_t avail
 char* writeUTF16AsUTF8(std::u16string_view utf16, char* out) {
     const char16_t* in = utf16.data();
     const char16_t* const end = in + utf16.size();
-    // Plain ASCII, 8 units at a time: both words hold no unit of 0x80 or more.
-    constexpr std::uint64_t NonASCII = 0xFF80FF80FF80FF80ull;
-    while (end - in >= 8) {
-        std::uint64_t low, high;
-        std::memcpy(&low, in, sizeof low);
-        std::memcpy(&high, in + 4, sizeof high);
-        if (((low | high) & NonASCII) != 0) {
-            if (*in >= 0x80) break;
-            *out++ = static_cast<char>(*in++);
-            continue;
+    while (in < end) {
+        // Plain ASCII, 8 units at a time.
+#if defined(__SSE2__)
+        // The whole block is written, but only its ASCII part is kept: the
+        // buffer has room for 3 bytes per unit left.
+        while (end - in >= 8) {
+            __m128i units;
+            std::memcpy(&units, in, sizeof units);
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const unsigned ascii = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+            const __m128i bytes = _mm_packus_epi16(units, units);
+            std::memcpy(out, &bytes, 8);
+            const std::size_t kept =
+                ascii == 0xFFFF ? 8 : static_cast<std::size_t>(__builtin_ctz(~ascii)) / 2;
+            out += kept;
+            in += kept;
+            if (kept < 8) break;
         }
+#else
+        constexpr std::uint64_t NonASCII = 0xFF80FF80FF80FF80ull;
         const auto pack = [](std::uint64_t w) {
             return (w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) |
                    ((w >> 24) & 0xFF000000);
         };
-        const std::uint64_t bytes = pack(low) | (pack(high) << 32);
-        std::memcpy(out, &bytes, sizeof bytes);
-        out += 8;
-        in += 8;
-    }
-    for (; in < end; ++in) {
-        std::uint32_t c = *in;
+        while (end - in >= 8) {
+            std::uint64_t low, high;
+            std::memcpy(&low, in, sizeof low);
+            std::memcpy(&high, in + 4, sizeof high);
+            if (((low | high) & NonASCII) != 0) break;
+            const std::uint64_t bytes = pack(low) | (pack(high) << 32);
+            std::memcpy(out, &bytes, sizeof bytes);
+            out += 8;
+            in += 8;
+        }
+#endif
+        if (in == end) break;
+        // One unit (or surrogate pair), then back to the fast path.
+        std::uint32_t c = *in++;
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
             continue;
@@ -117,9 +138,8 @@ char* writeUTF16AsUTF8(std::u16string_view utf16, char* out) {
             continue;
         }
         if (c >= 0xD800 && c < 0xE000) {
-            if (c < 0xDC00 && end - in > 1 && in[1] >= 0xDC00 && in[1] < 0xE000) {
-                const std::uint32_t codePoint = 0x10000 + ((c - 0xD800) << 10) + (in[1] - 0xDC00);
-                ++in;
+            if (c < 0xDC00 && in < end && *in >= 0xDC00 && *in < 0xE000) {
+                const std::uint32_t codePoint = 0x10000 + ((c - 0xD800) << 10) + (*in++ - 0xDC00);
                 *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
                 *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
                 *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
