@@ -273,7 +273,7 @@ void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
     ScannerTransaction commentLines(scanner);
     std::vector<Range> extra;
     while (!scanner.atEndOfLine()) {
-        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        scanner.skipToAnyOf<u'<'>();
         if (scanner.atEndOfLine()) break;
         if (!scanner.matchString(u"<!--")) {
             scanner.advance();
@@ -287,7 +287,7 @@ void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
                 line = scanner.currentRange();
                 continue;
             }
-            scanner.skipWhile([](char16_t c) { return c != u'-'; });
+            scanner.skipToAnyOf<u'-'>();
             if (scanner.matchString(u"-->")) break;
             scanner.advance();
         }

@@ -119,10 +119,15 @@ bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) {
         caches.closersKnown = true;
         const std::u16string_view text = scanner.string();
         const bool intraword = extensions_ & ExtensionIntrawordUnderscores;
+        const char16_t* const characters = text.data();
         for (const Range& line : scanner.lineRanges()) {
             for (std::uint64_t q = line.location + 1; q < line.end(); ++q) {
+                q = static_cast<std::uint64_t>(
+                    findAnyOf<u'~', u'*', u'_'>(characters + q, characters + line.end()) -
+                    characters);
+                if (q == line.end()) break;
                 const char16_t c = text[q];
-                if ((c != u'~' && c != u'*' && c != u'_') || isWhitespace(text[q - 1])) continue;
+                if (isWhitespace(text[q - 1])) continue;
                 if (c == u'~') {
                     if (q + 1 < line.end() && text[q + 1] == u'~') caches.closerLimits[0] = q + 1;
                     continue;
@@ -209,7 +214,8 @@ void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited
 }
 
 void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
-    if (caches_.of(scanner).deferredStrikethroughs.empty()) return;
+    const SpanCaches* caches = caches_.find(scanner);
+    if (!caches || caches->deferredStrikethroughs.empty()) return;
     const std::size_t rangeIndex = scanner.rangeIndex();
     const std::uint64_t location = scanner.location();
     const std::uint32_t savedFlags = flags();
@@ -544,8 +550,7 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
     ElementList children;
     std::uint64_t pieceStart = scanner.location();
     for (;;) {
-        scanner.skipWhile(
-            [](char16_t c) { return c != u'`' && c != u'&' && c != u'<' && c != u'>'; });
+        scanner.skipToAnyOf<u'`', u'&', u'<', u'>'>();
         if (scanner.location() > pieceStart)
             children.append(makeTextRun(pieceStart, scanner.location()));
         const char16_t c = scanner.nextCharacter();
@@ -591,12 +596,12 @@ std::uint64_t SpanParser::codeSpanFenceAt(Scanner& scanner, std::uint64_t start)
     if (!caches.backtickRunsKnown) {
         caches.backtickRunsKnown = true;
         const std::u16string_view text = scanner.string();
+        const char16_t* const characters = text.data();
         for (const Range& line : scanner.lineRanges()) {
             for (std::uint64_t i = line.location; i < line.end();) {
-                if (text[i] != u'`') {
-                    ++i;
-                    continue;
-                }
+                i = static_cast<std::uint64_t>(
+                    findAnyOf<u'`'>(characters + i, characters + line.end()) - characters);
+                if (i == line.end()) break;
                 std::uint64_t end = i;
                 while (end < line.end() && text[end] == u'`') ++end;
                 runs.push_back({i, end - i, 0});
