@@ -2,7 +2,7 @@
 
 #include <unicode/ustring.h>
 
-#include <deque>
+#include <algorithm>
 #include <functional>
 
 #include "flat_state_table.h"
@@ -49,11 +49,12 @@ std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdow
 std::unique_ptr<Document> BlockParser::parseSourceText(SourceText source) {
     auto document = std::make_unique<Document>(std::move(source));
     document_ = document.get();
+    definitions_.clear();
     spanParser_.setDocument(document_);
     Scanner scanner(document->markdown(), document->lines());
     document->setElements(parseElements(scanner));
     // Only reference links and images change in the resolution step.
-    if (spanParser_.referenceCount() > 0) updateLinksFromDefinitions(*document);
+    if (!spanParser_.references().empty()) updateLinksFromDefinitions(*document);
     return document;
 }
 
@@ -261,6 +262,7 @@ Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
     if (!scanner.atEndOfLine()) return nullptr;
 
     Element* definition = makeElement(ElementType::Definition);
+    definitions_.push_back(definition);
     definition->setIdentifier(document_->text(Range{bracket + 1, length - 2}));
     definition->setHref(url);
     if (title) definition->setTitle(title);
@@ -369,35 +371,59 @@ struct LabelHash {
 
 }  // namespace
 
+// The parsers also made elements in attempts they dropped; only those in the
+// finished tree count. An element is in it when the chain of its parents ends at
+// a top-level element; answers its depth there (0 for top-level), or none.
+std::optional<std::size_t> BlockParser::depthInTree(const Element* element,
+                                                    const std::vector<bool>& topLevel) {
+    std::size_t depth = 0;
+    while (element->parent()) {
+        element = element->parent();
+        ++depth;
+    }
+    if (!topLevel[element->index()]) return std::nullopt;
+    return depth;
+}
+
 void BlockParser::updateLinksFromDefinitions(Document& document) {
-    std::vector<Element*> references;
+    std::vector<bool> topLevel(document.elementCount() + 1);
+    for (const Element* element : document.elements()) topLevel[element->index()] = true;
+    // Of definitions with one label, the last met by a walk through the tree
+    // level by level wins: the deepest, and among those of one depth the last
+    // in the text, which is the last made.
+    std::vector<std::pair<std::size_t, Element*>> found;
+    for (Element* definition : definitions_) {
+        if (definition->type() != ElementType::Definition || !definition->identifier()) continue;
+        if (const auto depth = depthInTree(definition, topLevel))
+            found.emplace_back(*depth, definition);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // A flat table: documents with many definitions look each label up once, and
     // a node-based map would miss the cache on every one.
     FlatStateTable<Label, Element*, LabelHash> definitions;
-    std::deque<Element*> queue(document.elements().begin(), document.elements().end());
-    while (!queue.empty()) {
-        Element* element = queue.front();
-        queue.pop_front();
-        for (Element* child : element->children()) queue.push_back(child);
+    for (const auto& [depth, definition] : found)
+        definitions.assign(Label::of(document.arena().copy(lowerCase(*definition->identifier()))),
+                           definition);
+
+    std::vector<Element*> references;
+    for (Element* element : spanParser_.references()) {
         const ElementType type = element->type();
         if ((type == ElementType::Link || type == ElementType::Image) && element->identifier() &&
-            !element->href())
+            !element->href() && depthInTree(element, topLevel))
             references.push_back(element);
-        else if (type == ElementType::Definition && element->identifier())
-            definitions.assign(Label::of(document.arena().copy(lowerCase(*element->identifier()))),
-                               element);
     }
     for (Element* reference : references) {
         const std::u16string label = lowerCase(*reference->identifier());
-        Element* const* found = definitions.find(Label::of(label));
-        if (!found) {
+        Element* const* match = definitions.find(Label::of(label));
+        if (!match) {
             reference->setType(ElementType::None);
             reference->removeAllChildren();
             reference->setHref(std::nullopt);
             reference->setTitle(std::nullopt);
         } else {
-            reference->setHref((*found)->href());
-            reference->setTitle((*found)->title());
+            reference->setHref((*match)->href());
+            reference->setTitle((*match)->title());
         }
     }
 }

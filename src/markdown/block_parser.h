@@ -63,6 +63,8 @@ private:
     bool parseListMarker(Scanner& scanner, int listType);
     void addTextLineToElement(Element* element, Scanner& scanner);
     void updateLinksFromDefinitions(Document& document);
+    static std::optional<std::size_t> depthInTree(const Element* element,
+                                                  const std::vector<bool>& topLevel);
 
     // Lists and blockquotes (block_parser_lists.cpp, block_parser_blockquote.cpp).
     Element* parseBlockquote(Scanner& scanner);
@@ -95,7 +97,8 @@ private:
     HTMLParser htmlParser_;
     SpanParser spanParser_;
     Document* document_ = nullptr;
-    std::size_t nesting_ = 0;  // nested element loops (quotes, list items)
+    std::size_t nesting_ = 0;            // nested element loops (quotes, list items)
+    std::vector<Element*> definitions_;  // every definition made, kept or not
 };
 
 }  // namespace quippa::markdown

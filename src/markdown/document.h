@@ -34,6 +34,7 @@ public:
         return arena_.make<Element>(arena_, type, ++elementCount_);
     }
     Arena& arena() { return arena_; }
+    std::uint32_t elementCount() const { return elementCount_; }
 
 private:
     SourceText source_;

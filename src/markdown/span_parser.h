@@ -26,14 +26,15 @@ public:
     // The document new elements are made in; set before parsing.
     void setDocument(Document* document) {
         document_ = document;
+        references_.clear();
         lineBreakText_ = nullptr;
     }
     bool parseEm() const { return parseEm_; }
     bool parseStrong() const { return parseStrong_; }
     bool parseLinks() const { return parseLinks_; }
     bool parseImages() const { return parseImages_; }
-    // How many reference links and images were made (they need resolving).
-    std::size_t referenceCount() const { return referenceCount_; }
+    // The reference links and images made, kept or not (they need resolving).
+    const std::vector<Element*>& references() const { return references_; }
 
     // Absent when the block holds no text.
     std::optional<ElementList> parseSpansInBlockElement(Element* block, Scanner& scanner);
@@ -159,7 +160,7 @@ private:
     bool parseStrong_ = true;
     bool parseLinks_ = true;
     bool parseImages_ = true;
-    std::size_t referenceCount_ = 0;
+    std::vector<Element*> references_;
     std::uint32_t depth_ = 0;               // nested span loops
     std::vector<SpanState> visitedStates_;  // states of the loops running
     // lineBreakStart's last answer and the line it was for.

@@ -204,7 +204,7 @@ Element* SpanParser::parseReferenceLink(Scanner& scanner) {
     Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
     link->setInnerRanges(*text);
     link->setIdentifier(identifier);
-    ++referenceCount_;
+    references_.push_back(link);
     return link;
 }
 
