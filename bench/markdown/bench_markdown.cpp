@@ -223,34 +223,42 @@ void printInstructions(const std::string& self, const std::vector<std::string>& 
     }
 }
 
-// The growth of the resident size while one engine converts the 10 MB document once, in a
-// process of its own, per input byte.
-void printPeakMemory(const std::vector<std::string>& corpus) {
+// The growth of the resident size while engine `engineIndex` converts the 10 MB document
+// once, per input byte. Run in a process of its own (--peak-memory), so that nothing
+// measured before counts.
+int printPeakMemoryOfOneEngine(const std::vector<std::string>& corpus, std::size_t engineIndex) {
     const std::string input = repeatedCorpus(corpus, kThroughputBytes);
-    std::printf("\npeak memory of one conversion of the %zu-byte document, per input byte:\n",
-                input.size());
-    const std::size_t engineCount = enginesUnderTest().size();
-    for (std::size_t index = 0; index < engineCount; ++index) {
-        const IsolatedResult result = runIsolated(
-            [&] {
-                auto engines = enginesUnderTest();
-                Engine& engine = *engines[index];
-                engine.prepare(input);
-                rusage before{};
-                getrusage(RUSAGE_SELF, &before);
-                engine.convert();
-                rusage after{};
-                getrusage(RUSAGE_SELF, &after);
-                const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss);
-                return std::vector<double>{grown * 1024 / static_cast<double>(input.size())};
-            },
-            1, 120);
-        const std::string engineName = enginesUnderTest()[index]->name();
-        if (result.outcome == IsolatedResult::Outcome::Finished)
-            std::printf("memory      %-22s %9.1f bytes per byte\n", engineName.c_str(),
-                        result.values[0]);
+    auto engines = enginesUnderTest();
+    if (engineIndex >= engines.size()) return 2;
+    Engine& engine = *engines[engineIndex];
+    engine.prepare(input);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    engine.convert();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024;
+    std::printf("%.3f\n", grown / static_cast<double>(input.size()));
+    return 0;
+}
+
+void printPeakMemory(const std::string& self) {
+    std::printf(
+        "\npeak memory of one conversion of the 10 MB document (growth of the resident "
+        "size, fresh process), per input byte:\n");
+    const auto engines = enginesUnderTest();
+    for (std::size_t index = 0; index < engines.size(); ++index) {
+        const std::string command = "'" + self + "' --peak-memory " + std::to_string(index);
+        double bytesPerByte = -1;
+        if (FILE* child = popen(command.c_str(), "r")) {
+            if (std::fscanf(child, "%lf", &bytesPerByte) != 1) bytesPerByte = -1;
+            if (pclose(child) != 0) bytesPerByte = -1;
+        }
+        if (bytesPerByte < 0)
+            std::printf("memory      %-22s    FAILED\n", engines[index]->name().c_str());
         else
-            std::printf("memory      %-22s    FAILED\n", engineName.c_str());
+            std::printf("memory      %-22s %9.1f bytes per byte\n", engines[index]->name().c_str(),
+                        bytesPerByte);
     }
 }
 
@@ -343,19 +351,24 @@ void printSlowInputs() {
 }  // namespace quippa::bench
 
 // With --slow, only the slow inputs are measured (they take a few minutes alone); with
-// --fast, everything but them. --convert-corpus-once N is the run that callgrind counts.
+// --fast, everything but them. --convert-corpus-once N and --peak-memory N are the runs
+// of one engine that callgrind counts and that memory is measured in.
 int main(int argc, char** argv) {
     using namespace quippa::bench;
     const std::string_view mode = argc > 1 ? std::string_view(argv[1]) : std::string_view();
     if (mode == "--convert-corpus-once" && argc > 2)
         return convertCorpusForCallgrind(loadCorpus(QUIPPA_CORPUS_DIR),
                                          std::strtoul(argv[2], nullptr, 10));
+    if (mode == "--peak-memory" && argc > 2)
+        return printPeakMemoryOfOneEngine(loadCorpus(QUIPPA_CORPUS_DIR),
+                                          std::strtoul(argv[2], nullptr, 10));
     if (mode != "--slow") {
         const std::vector<std::string> corpus = loadCorpus(QUIPPA_CORPUS_DIR);
         printPerAnswer(corpus);
         printThroughput(corpus);
-        printInstructions(std::filesystem::read_symlink("/proc/self/exe").string(), corpus);
-        printPeakMemory(corpus);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        printInstructions(self, corpus);
+        printPeakMemory(self);
         printAnswerCost(corpus);
     }
     if (mode == "--fast") return 0;
