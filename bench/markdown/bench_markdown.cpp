@@ -1,24 +1,45 @@
 // Throughput and worst-case growth of our Markdown engine next to cmark-gfm and md4c,
 // all measured in the same run on the same input.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "corpus.h"
 #include "engine.h"
+#include "instruction_count.h"
 #include "isolated_run.h"
 #include "measure.h"
 #include "slow_inputs.h"
 
 namespace quippa::bench {
+
+std::vector<std::unique_ptr<Engine>> enginesUnderTest() {
+    std::vector<std::unique_ptr<Engine>> engines;
+    engines.push_back(makeOurEngine());
+    engines.push_back(makeOurUtf16Engine());
+    engines.push_back(makeCmarkGfmEngine());
+    engines.push_back(makeMd4cEngine());
+    return engines;
+}
+
 namespace {
+
+// Indices in enginesUnderTest.
+constexpr std::size_t kOursUtf8 = 0;
+constexpr std::size_t kOursUtf16 = 1;
+constexpr std::size_t kCmarkGfm = 2;
+constexpr std::size_t kMd4c = 3;
 
 constexpr std::size_t kThroughputBytes = 10'000'000;
 constexpr int kThroughputRounds = 5;
@@ -29,16 +50,8 @@ constexpr std::size_t kLargeSlowBytes = 1'000'000;
 constexpr double kQuickSeconds = 0.1;
 constexpr double kSlowTimeoutSeconds = 10;
 constexpr double kLongCallSeconds = 0.5;
-constexpr double kGrowthLimit = 15;
-
-std::vector<std::unique_ptr<Engine>> enginesUnderTest() {
-    std::vector<std::unique_ptr<Engine>> engines;
-    engines.push_back(makeOurEngine());
-    engines.push_back(makeOurUtf16Engine());
-    engines.push_back(makeCmarkGfmEngine());
-    engines.push_back(makeMd4cEngine());
-    return engines;
-}
+constexpr double kGrowthLimit = 12;
+constexpr int kPerAnswerRounds = 7;
 
 struct Throughput {
     double best = 0;    // MB/s (10^6 bytes) in the fastest round
@@ -131,26 +144,121 @@ std::string describe(IsolatedResult::Outcome outcome, double seconds, double tim
     return "?";
 }
 
+std::string ratioText(double ours, double peer) {
+    return formatted("%.2f", ours / peer);
+}
+
+// The ratio lines scripts read: "ratio <measure> ours/<peer> <value>".
+void printRatios(const char* measure, const std::vector<std::unique_ptr<Engine>>& engines,
+                 const std::vector<double>& rates) {
+    for (std::size_t peer : {kMd4c, kCmarkGfm}) {
+        std::printf("ratio %s ours/%s %s\n", measure, engines[peer]->name().c_str(),
+                    ratioText(rates[kOursUtf8], rates[peer]).c_str());
+        std::printf("ratio %s ours-utf16/%s %s\n", measure, engines[peer]->name().c_str(),
+                    ratioText(rates[kOursUtf16], rates[peer]).c_str());
+    }
+}
+
 void printThroughput(const std::vector<std::string>& corpus) {
     const std::string input = repeatedCorpus(corpus, kThroughputBytes);
     std::printf(
-        "input: %zu bytes built from %zu corpus answers; MB = 10^6 bytes; thread CPU time, "
-        "best of %d rounds (median)\n",
+        "\none %zu-byte document built from %zu corpus answers; MB = 10^6 bytes; thread CPU "
+        "time, best of %d rounds (median)\n",
         input.size(), corpus.size(), kThroughputRounds);
     auto engines = enginesUnderTest();
     const std::vector<Throughput> rates = measureThroughput(engines, input);
+    std::vector<double> best;
     for (std::size_t index = 0; index < engines.size(); ++index) {
         std::printf("throughput  %-22s %9.1f MB/s  (median %.1f)\n", engines[index]->name().c_str(),
                     rates[index].best, rates[index].median);
+        best.push_back(rates[index].best);
     }
-    // engines: 0 ours UTF-8, 1 ours UTF-16, 2 cmark-gfm, 3 md4c
-    for (std::size_t ours : {0u, 1u}) {
-        for (std::size_t peer : {2u, 3u}) {
-            std::printf("ratio       %-22s %9.2f  (%s / %s)\n",
-                        (std::string("ours/") + engines[peer]->name()).c_str(),
-                        rates[ours].best / rates[peer].best, engines[ours]->name().c_str(),
-                        engines[peer]->name().c_str());
+    printRatios("10MB", engines, best);
+}
+
+// Each answer converted alone, as the chat view converts one answer; the engines take turns
+// batch by batch. Throughput is the corpus's bytes over the time for all its answers.
+void printPerAnswer(const std::vector<std::string>& corpus) {
+    std::size_t bytes = 0;
+    for (const std::string& answer : corpus) bytes += answer.size();
+    std::vector<std::vector<std::unique_ptr<Engine>>> prepared;  // [answer][engine]
+    for (const std::string& answer : corpus) {
+        prepared.push_back(enginesUnderTest());
+        for (auto& engine : prepared.back()) engine->prepare(answer);
+    }
+    const std::size_t engineCount = prepared.front().size();
+    std::vector<std::function<void()>> works;
+    for (std::size_t index = 0; index < engineCount; ++index) {
+        works.push_back([&prepared, index] {
+            for (auto& engines : prepared) engines[index]->convert();
+        });
+    }
+    for (const auto& work : works) work();  // warm-up: lazily built tables, page faults
+    const std::vector<double> seconds = secondsPerCallInTurns(works, 0.05, kPerAnswerRounds);
+    std::printf(
+        "per answer: each of the %zu corpus answers (%zu bytes in all) converted alone, "
+        "in-process; fastest of %d batches:\n",
+        corpus.size(), bytes, kPerAnswerRounds);
+    std::vector<double> rates;
+    for (std::size_t index = 0; index < engineCount; ++index) {
+        rates.push_back(static_cast<double>(bytes) / 1e6 / seconds[index]);
+        std::printf("per-answer  %-22s %9.1f MB/s\n", prepared.front()[index]->name().c_str(),
+                    rates.back());
+    }
+    printRatios("per-answer", prepared.front(), rates);
+}
+
+void printInstructions(const std::string& self, const std::vector<std::string>& corpus) {
+    std::size_t bytes = 0;
+    for (const std::string& answer : corpus) bytes += answer.size();
+    auto engines = enginesUnderTest();
+    std::printf("\ninstructions per input byte, each answer converted once (callgrind):\n");
+    for (std::size_t index = 0; index < engines.size(); ++index) {
+        const std::optional<double> count = instructionsPerByte(self, index, bytes);
+        if (!count) {
+            std::printf("instructions (valgrind is not available)\n");
+            return;
         }
+        std::printf("instructions %-21s %9.1f per byte\n", engines[index]->name().c_str(), *count);
+    }
+}
+
+// The growth of the resident size while engine `engineIndex` converts the 10 MB document
+// once, per input byte. Run in a process of its own (--peak-memory), so that nothing
+// measured before counts.
+int printPeakMemoryOfOneEngine(const std::vector<std::string>& corpus, std::size_t engineIndex) {
+    const std::string input = repeatedCorpus(corpus, kThroughputBytes);
+    auto engines = enginesUnderTest();
+    if (engineIndex >= engines.size()) return 2;
+    Engine& engine = *engines[engineIndex];
+    engine.prepare(input);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    engine.convert();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024;
+    std::printf("%.3f\n", grown / static_cast<double>(input.size()));
+    return 0;
+}
+
+void printPeakMemory(const std::string& self) {
+    std::printf(
+        "\npeak memory of one conversion of the 10 MB document (growth of the resident "
+        "size, fresh process), per input byte:\n");
+    const auto engines = enginesUnderTest();
+    for (std::size_t index = 0; index < engines.size(); ++index) {
+        const std::string command = "'" + self + "' --peak-memory " + std::to_string(index);
+        double bytesPerByte = -1;
+        if (FILE* child = popen(command.c_str(), "r")) {
+            if (std::fscanf(child, "%lf", &bytesPerByte) != 1) bytesPerByte = -1;
+            if (pclose(child) != 0) bytesPerByte = -1;
+        }
+        if (bytesPerByte < 0)
+            std::printf("memory      %-22s    FAILED\n", engines[index]->name().c_str());
+        else
+            std::printf("memory      %-22s %9.1f bytes per byte\n", engines[index]->name().c_str(),
+                        bytesPerByte);
     }
 }
 
@@ -240,7 +348,7 @@ void printSlowInputs(const std::vector<std::string_view>& only) {
         std::printf("slow        %-24s %8s %12s %12s %9s %11s%s\n", pattern.name.c_str(),
                     row.n == kLargeSlowBytes ? "1 MB" : "100 KB", row.atN.c_str(),
                     row.atTenN.c_str(), row.ratio.c_str(), row.memory.c_str(),
-                    row.exceeds ? "   <<< EXCEEDS 15" : "");
+                    row.exceeds ? "   <<< EXCEEDS 12" : "");
     }
 }
 
@@ -248,16 +356,29 @@ void printSlowInputs(const std::vector<std::string_view>& only) {
 }  // namespace quippa::bench
 
 // With --slow, only the slow inputs are measured (they take a few minutes alone); names
-// after it keep only the patterns whose names contain one of them.
+// after it keep only the patterns whose names contain one of them. With --fast,
+// everything but them. --convert-corpus-once N and --peak-memory N are the runs of one
+// engine that callgrind counts and that memory is measured in.
 int main(int argc, char** argv) {
     using namespace quippa::bench;
-    const bool slowOnly = argc > 1 && std::string_view(argv[1]) == "--slow";
-    if (!slowOnly) {
+    const std::string_view mode = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    if (mode == "--convert-corpus-once" && argc > 2)
+        return convertCorpusForCallgrind(loadCorpus(QUIPPA_CORPUS_DIR),
+                                         std::strtoul(argv[2], nullptr, 10));
+    if (mode == "--peak-memory" && argc > 2)
+        return printPeakMemoryOfOneEngine(loadCorpus(QUIPPA_CORPUS_DIR),
+                                          std::strtoul(argv[2], nullptr, 10));
+    if (mode != "--slow") {
         const std::vector<std::string> corpus = loadCorpus(QUIPPA_CORPUS_DIR);
+        printPerAnswer(corpus);
         printThroughput(corpus);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        printInstructions(self, corpus);
+        printPeakMemory(self);
         printAnswerCost(corpus);
     }
-    const std::vector<std::string_view> only(argv + (slowOnly ? 2 : argc), argv + argc);
+    if (mode == "--fast") return 0;
+    const std::vector<std::string_view> only(argv + (mode == "--slow" ? 2 : argc), argv + argc);
     printSlowInputs(only);
     return 0;
 }

@@ -12,6 +12,8 @@ namespace quippa::bench {
 namespace {
 
 constexpr rlim_t kChildMemoryBytes = rlim_t{8} << 30;
+// How much longer than its CPU-time limit a child may take on the wall clock.
+constexpr double kWallTimePerCpuTime = 10;
 
 }  // namespace
 
@@ -33,6 +35,11 @@ IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, 
         // take the shared machine's memory.
         const rlimit memory{kChildMemoryBytes, kChildMemoryBytes};
         setrlimit(RLIMIT_AS, &memory);
+        // The time limit counts the child's own CPU time: on a shared machine its wall
+        // time also counts the time other processes hold the cores.
+        const auto cpuSeconds = static_cast<rlim_t>(timeoutSeconds) + 1;
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
         std::vector<double> values = measure();
         values.resize(count);
         const auto bytes = static_cast<ssize_t>(count * sizeof(double));
@@ -41,7 +48,8 @@ IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, 
     close(channel[1]);
     IsolatedResult result;
     pollfd ready{channel[0], POLLIN, 0};
-    const int events = poll(&ready, 1, static_cast<int>(timeoutSeconds * 1000));
+    const int events =
+        poll(&ready, 1, static_cast<int>(timeoutSeconds * kWallTimePerCpuTime * 1000));
     if (events == 1) {
         // Readable: either the numbers or the end of the pipe of a child that died. The
         // numbers fit the pipe's buffer, so they arrive in one piece.
@@ -58,6 +66,9 @@ IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, 
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    if (result.outcome == Outcome::Crashed && WIFSIGNALED(status) &&
+        (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        result.outcome = Outcome::TimedOut;
     result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
     return result;
 }

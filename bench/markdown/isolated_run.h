@@ -13,7 +13,8 @@ struct IsolatedResult {
 };
 
 // Runs `measure` in a child process and returns the `count` numbers it produced. A child
-// that does not finish within `timeoutSeconds` is killed; one that needs more than 8 GiB of
+// that uses more than `timeoutSeconds` of CPU time (or ten times that on the wall clock)
+// is stopped; one that needs more than 8 GiB of
 // address space fails. Keeps a pathological input from
 // hanging or ending the whole benchmark run.
 IsolatedResult runIsolated(const std::function<std::vector<double>()>& measure, std::size_t count,

@@ -1,12 +1,13 @@
 #include "markdown_command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace quippa {
 
@@ -68,21 +69,49 @@ MarkdownCommandLine parseMarkdownCommandLine(int argc, char** argv) {
     return line;
 }
 
+namespace {
+
+// Everything the descriptor holds, read in large blocks straight into the text
+// (a stream buffer copied standard input a character at a time).
+bool readAll(int descriptor, std::string& text) {
+    struct stat status {};
+    std::size_t capacity = 64 * 1024;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        capacity = static_cast<std::size_t>(status.st_size) + 1;  // + 1 sees the end at once
+    text.clear();
+    std::size_t size = 0;
+    for (;;) {
+        if (size == text.size()) text.resize(std::max(capacity, 2 * text.size()));
+        const ssize_t got = read(descriptor, text.data() + size, text.size() - size);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    text.resize(size);
+    return true;
+}
+
+}  // namespace
+
 bool readMarkdownInput(const char* path, std::string& markdown, std::string& error) {
     if (!path || std::string_view(path) == "-") {
-        std::ostringstream input;
-        input << std::cin.rdbuf();
-        markdown = std::move(input).str();
-        return true;
+        if (readAll(STDIN_FILENO, markdown)) return true;
+        error = std::string("cannot read standard input: ") + std::strerror(errno);
+        return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
         error = std::string("cannot read ") + path + ": " + std::strerror(errno);
         return false;
     }
-    markdown.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = std::string("cannot read ") + path;
+    const bool read = readAll(file, markdown);
+    const int readError = errno;
+    close(file);
+    if (!read) {
+        error = std::string("cannot read ") + path + ": " + std::strerror(readError);
         return false;
     }
     return true;

@@ -21,7 +21,7 @@ extern const std::string_view MarkdownUsage;
 MarkdownCommandLine parseMarkdownCommandLine(int argc, char** argv);
 
 // The Markdown of the file, or of standard input; false with a message in
-// error when the file cannot be read.
+// error when it cannot be read.
 bool readMarkdownInput(const char* path, std::string& markdown, std::string& error);
 
 }  // namespace quippa

@@ -2,7 +2,7 @@
 
 #include <unicode/ustring.h>
 
-#include <deque>
+#include <algorithm>
 #include <functional>
 
 #include "flat_state_table.h"
@@ -42,33 +42,20 @@ std::u16string lowerCase(std::u16string_view text) {
 BlockParser::BlockParser(Extensions extensions)
     : extensions_(extensions), spanParser_(extensions) {}
 
-std::u16string BlockParser::removeTabsFromString(std::u16string_view text) {
-    if (text.find(u'\t') == std::u16string_view::npos) return std::u16string(text);
-    std::u16string result;
-    result.reserve(text.size() + text.size() / 8);
-    std::size_t column = 0;
-    for (char16_t c : text) {
-        if (c == u'\t') {
-            const std::size_t spaces = 4 - column % 4;
-            result.append(spaces, u' ');
-            column += spaces;
-        } else {
-            result.push_back(c);
-            column = c == u'\n' ? 0 : column + 1;
-        }
-    }
-    return result;
+std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
+    return parseSourceText(SourceText::fromUTF16(markdown));
 }
 
-std::unique_ptr<Document> BlockParser::parseMarkdown(std::u16string_view markdown) {
-    auto document = std::make_unique<Document>(removeTabsFromString(markdown));
+std::unique_ptr<Document> BlockParser::parseSourceText(SourceText source) {
+    auto document = std::make_unique<Document>(std::move(source));
     document_ = document.get();
     failedRule_ = {};
+    definitions_.clear();
     spanParser_.setDocument(document_);
-    Scanner scanner(document->markdown());
+    Scanner scanner(document->markdown(), document->lines());
     document->setElements(parseElements(scanner));
     // Only reference links and images change in the resolution step.
-    if (spanParser_.referenceCount() > 0) updateLinksFromDefinitions(*document);
+    if (!spanParser_.references().empty()) updateLinksFromDefinitions(*document);
     return document;
 }
 
@@ -286,6 +273,7 @@ Element* BlockParser::parseLinkDefinition(Scanner& scanner) {
     if (!scanner.atEndOfLine()) return nullptr;
 
     Element* definition = makeElement(ElementType::Definition);
+    definitions_.push_back(definition);
     definition->setIdentifier(document_->text(Range{bracket + 1, length - 2}));
     definition->setHref(url);
     if (title) definition->setTitle(title);
@@ -298,7 +286,7 @@ void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
     ScannerTransaction commentLines(scanner);
     std::vector<Range> extra;
     while (!scanner.atEndOfLine()) {
-        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        scanner.skipToAnyOf<u'<'>();
         if (scanner.atEndOfLine()) break;
         if (!scanner.matchString(u"<!--")) {
             scanner.advance();
@@ -312,7 +300,7 @@ void BlockParser::addTextLineToElement(Element* element, Scanner& scanner) {
                 line = scanner.currentRange();
                 continue;
             }
-            scanner.skipWhile([](char16_t c) { return c != u'-'; });
+            scanner.skipToAnyOf<u'-'>();
             if (scanner.matchString(u"-->")) break;
             scanner.advance();
         }
@@ -396,35 +384,59 @@ struct LabelHash {
 
 }  // namespace
 
+// The parsers also made elements in attempts they dropped; only those in the
+// finished tree count. An element is in it when the chain of its parents ends at
+// a top-level element; answers its depth there (0 for top-level), or none.
+std::optional<std::size_t> BlockParser::depthInTree(const Element* element,
+                                                    const std::vector<bool>& topLevel) {
+    std::size_t depth = 0;
+    while (element->parent()) {
+        element = element->parent();
+        ++depth;
+    }
+    if (!topLevel[element->index()]) return std::nullopt;
+    return depth;
+}
+
 void BlockParser::updateLinksFromDefinitions(Document& document) {
-    std::vector<Element*> references;
+    std::vector<bool> topLevel(document.elementCount() + 1);
+    for (const Element* element : document.elements()) topLevel[element->index()] = true;
+    // Of definitions with one label, the last met by a walk through the tree
+    // level by level wins: the deepest, and among those of one depth the last
+    // in the text, which is the last made.
+    std::vector<std::pair<std::size_t, Element*>> found;
+    for (Element* definition : definitions_) {
+        if (definition->type() != ElementType::Definition || !definition->identifier()) continue;
+        if (const auto depth = depthInTree(definition, topLevel))
+            found.emplace_back(*depth, definition);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // A flat table: documents with many definitions look each label up once, and
     // a node-based map would miss the cache on every one.
     FlatStateTable<Label, Element*, LabelHash> definitions;
-    std::deque<Element*> queue(document.elements().begin(), document.elements().end());
-    while (!queue.empty()) {
-        Element* element = queue.front();
-        queue.pop_front();
-        for (Element* child : element->children()) queue.push_back(child);
+    for (const auto& [depth, definition] : found)
+        definitions.assign(Label::of(document.arena().copy(lowerCase(*definition->identifier()))),
+                           definition);
+
+    std::vector<Element*> references;
+    for (Element* element : spanParser_.references()) {
         const ElementType type = element->type();
         if ((type == ElementType::Link || type == ElementType::Image) && element->identifier() &&
-            !element->href())
+            !element->href() && depthInTree(element, topLevel))
             references.push_back(element);
-        else if (type == ElementType::Definition && element->identifier())
-            definitions.assign(Label::of(document.arena().copy(lowerCase(*element->identifier()))),
-                               element);
     }
     for (Element* reference : references) {
         const std::u16string label = lowerCase(*reference->identifier());
-        Element* const* found = definitions.find(Label::of(label));
-        if (!found) {
+        Element* const* match = definitions.find(Label::of(label));
+        if (!match) {
             reference->setType(ElementType::None);
             reference->removeAllChildren();
             reference->setHref(std::nullopt);
             reference->setTitle(std::nullopt);
         } else {
-            reference->setHref((*found)->href());
-            reference->setTitle((*found)->title());
+            reference->setHref((*match)->href());
+            reference->setTitle((*match)->title());
         }
     }
 }

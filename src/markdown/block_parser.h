@@ -12,6 +12,7 @@
 #include "extensions.h"
 #include "html_parser.h"
 #include "scanner.h"
+#include "source_text.h"
 #include "span_parser.h"
 
 namespace quippa::markdown {
@@ -26,9 +27,9 @@ public:
 
     explicit BlockParser(Extensions extensions);
 
+    // The document keeps a copy of the text.
     std::unique_ptr<Document> parseMarkdown(std::u16string_view markdown);
-    // Each tab becomes the spaces up to the next multiple of 4 on its line.
-    static std::u16string removeTabsFromString(std::u16string_view text);
+    std::unique_ptr<Document> parseSourceText(SourceText source);
 
 private:
     ElementList parseElements(Scanner& scanner);
@@ -62,6 +63,8 @@ private:
     bool parseListMarker(Scanner& scanner, int listType);
     void addTextLineToElement(Element* element, Scanner& scanner);
     void updateLinksFromDefinitions(Document& document);
+    static std::optional<std::size_t> depthInTree(const Element* element,
+                                                  const std::vector<bool>& topLevel);
 
     // Lists and blockquotes (block_parser_lists.cpp, block_parser_blockquote.cpp).
     Element* parseBlockquote(Scanner& scanner);
@@ -114,6 +117,7 @@ private:
     Document* document_ = nullptr;
     std::size_t nesting_ = 0;  // nested element loops (quotes, list items)
     FailedRule failedRule_;
+    std::vector<Element*> definitions_;  // every definition made, kept or not
 };
 
 }  // namespace quippa::markdown

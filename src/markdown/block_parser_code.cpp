@@ -92,7 +92,7 @@ ElementList BlockParser::parseCodeLines(Scanner& scanner) {
     ElementList elements;
     while (!scanner.atEndOfString()) {
         const std::uint64_t start = scanner.location();
-        if (scanner.skipWhile([](char16_t c) { return c != u'&' && c != u'<' && c != u'>'; }) > 0) {
+        if (scanner.skipToAnyOf<u'&', u'<', u'>'>() > 0) {
             Element* text = makeElement(ElementType::None);
             text->setRange(makeRangeBetween(start, scanner.location()));
             elements.append(text);

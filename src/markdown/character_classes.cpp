@@ -29,6 +29,7 @@ std::unique_ptr<CharacterClassSet[]> buildTable() {
     }
     CharacterClassSet* t = table.get();
     addCharacters(t, u"\\`*_<&[! ~w:@|", SpanStartClass);
+    addCharacters(t, u"\\`*_<&[!~w:@", SpanStopClass);
     addCharacters(t, u"\\`*_{}[]()#+-.!>", EscapableClass);
     addCharacters(t, u"-:", HTMLNameClass);
     addCharacters(t, u"-:", DomainClass);

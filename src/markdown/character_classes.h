@@ -18,6 +18,7 @@ enum CharacterClass : std::uint16_t {
     AddressLocalClass = 1 << 9,       // local part of an e-mail address
     AddressDomainClass = 1 << 10,     // domain of an e-mail address
     CodeLanguageClass = 1 << 11,      // the language word of a code fence
+    SpanStopClass = 1 << 12,          // span starts but space and "|" (see SpanParser)
 };
 
 using CharacterClassSet = std::uint16_t;
@@ -27,6 +28,18 @@ const CharacterClassSet* characterClassTable();
 inline bool hasClass(char16_t c, CharacterClassSet set) {
     static const CharacterClassSet* const table = characterClassTable();
     return (table[c] & set) != 0;
+}
+
+// The characters of SpanStartClass, all of them ASCII, without a table lookup.
+inline bool isSpanStartCharacter(char16_t c) {
+    constexpr std::uint64_t Low =
+        1ull << '!' | 1ull << '&' | 1ull << ' ' | 1ull << ':' | 1ull << '<' | 1ull << '*';
+    constexpr std::uint64_t High = 1ull << ('\\' - 64) | 1ull << ('`' - 64) | 1ull << ('_' - 64) |
+                                   1ull << ('[' - 64) | 1ull << ('~' - 64) | 1ull << ('w' - 64) |
+                                   1ull << ('|' - 64) | 1ull << ('@' - 64);
+    if (c < 64) return (Low >> c) & 1;
+    if (c < 128) return (High >> (c - 64)) & 1;
+    return false;
 }
 
 inline bool isWhitespace(char16_t c) {

@@ -2,6 +2,6 @@
 
 namespace quippa::markdown {
 
-Document::Document(std::u16string markdown) : markdown_(std::move(markdown)) {}
+Document::Document(SourceText source) : source_(std::move(source)) {}
 
 }  // namespace quippa::markdown

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arena.h"
 #include "element.h"
+#include "source_text.h"
 
 namespace quippa::markdown {
 
@@ -14,12 +16,13 @@ namespace quippa::markdown {
 // that holds every element, so the whole tree goes with it.
 class Document {
 public:
-    explicit Document(std::u16string markdown);
+    explicit Document(SourceText source);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     // The (tab-expanded) text every range in the tree refers to.
-    std::u16string_view markdown() const { return markdown_; }
+    std::u16string_view markdown() const { return source_.text(); }
+    std::span<const Range> lines() const { return source_.lines(); }
     std::u16string_view text(Range range) const {
         return markdown().substr(range.location, range.length);
     }
@@ -35,9 +38,10 @@ public:
         return arena_.make<Element>(arena_, type, ++elementCount_);
     }
     Arena& arena() { return arena_; }
+    std::uint32_t elementCount() const { return elementCount_; }
 
 private:
-    std::u16string markdown_;
+    SourceText source_;
     Arena arena_;
     ElementList elements_;
     std::vector<std::uint64_t> blockStarts_;

@@ -1,5 +1,7 @@
 #include "html_generator.h"
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "utf_conversion.h"
@@ -20,16 +22,33 @@ private:
     std::u16string html_;
 };
 
-// Output in UTF-8: text is transcoded as it is appended.
+// Output in UTF-8: text is transcoded as it is appended, straight into a buffer
+// that grows only when a piece might not fit (3 bytes per unit at most).
 class UTF8Output {
 public:
-    explicit UTF8Output(std::size_t capacity) { html_.reserve(capacity); }
-    void append(std::u16string_view text) { appendUTF16AsUTF8(text, html_); }
-    void appendASCII(std::string_view text) { html_.append(text); }
-    std::string take() { return std::move(html_); }
+    explicit UTF8Output(std::size_t capacity) { html_.resize(capacity); }
+    void append(std::u16string_view text) {
+        makeRoom(text.size() * 3);
+        used_ =
+            static_cast<std::size_t>(writeUTF16AsUTF8(text, html_.data() + used_) - html_.data());
+    }
+    void appendASCII(std::string_view text) {
+        makeRoom(text.size());
+        std::memcpy(html_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    std::string take() {
+        html_.resize(used_);
+        return std::move(html_);
+    }
 
 private:
+    void makeRoom(std::size_t bytes) {
+        if (html_.size() - used_ < bytes) html_.resize(std::max(html_.size() * 2, used_ + bytes));
+    }
+
     std::string html_;
+    std::size_t used_ = 0;
 };
 
 std::mt19937& randomSource() {

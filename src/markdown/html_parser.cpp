@@ -58,7 +58,7 @@ namespace {
 bool skipToLessThan(Scanner& scanner) {
     for (;;) {
         if (scanner.atEndOfString()) return false;
-        scanner.skipWhile([](char16_t c) { return c != u'<'; });
+        scanner.skipToAnyOf<u'<'>();
         if (!scanner.atEndOfLine()) return true;
         if (scanner.atEndOfString()) return false;
         scanner.advanceToNextLine();
@@ -254,7 +254,7 @@ std::optional<ScannerPlace> HTMLParser::commentCloserFrom(Scanner& scanner) {
                 scanner.advanceToNextLine();
                 continue;
             }
-            scanner.skipWhile([](char16_t c) { return c != u'-'; });
+            scanner.skipToAnyOf<u'-'>();
             const std::uint64_t dash = scanner.location();
             if (scanner.matchString(u"-->")) {
                 search.found = dash;
@@ -274,7 +274,7 @@ std::optional<ScannerPlace> HTMLParser::greaterThanFrom(Scanner& scanner) {
         const ScannerTransaction lookAhead(scanner);
         search = {from, NotFound, 0};
         for (;;) {
-            scanner.skipWhile([](char16_t c) { return c != u'>'; });
+            scanner.skipToAnyOf<u'>'>();
             if (!scanner.atEndOfLine()) {
                 search.found = scanner.location();
                 search.foundRangeIndex = scanner.rangeIndex();

@@ -4,7 +4,7 @@
 
 #include "block_parser.h"
 #include "html_generator.h"
-#include "utf_conversion.h"
+#include "source_text.h"
 
 namespace quippa::markdown {
 
@@ -19,14 +19,17 @@ std::u16string Markdown::HTMLStringWithMarkdown(std::u16string_view markdown,
                                                 Extensions extensions) {
     if (markdown.empty()) return {};
     BlockParser parser(extensions);
-    const std::unique_ptr<Document> document = parser.parseMarkdown(markdown);
+    // The caller's text outlives the document.
+    const std::unique_ptr<Document> document =
+        parser.parseSourceText(SourceText::borrowingUTF16(markdown));
     return HTMLGenerator().generateHTML(*document);
 }
 
 std::string Markdown::HTMLStringWithMarkdown(std::string_view utf8Markdown, Extensions extensions) {
     if (utf8Markdown.empty()) return {};
     BlockParser parser(extensions);
-    const std::unique_ptr<Document> document = parser.parseMarkdown(decodeUTF8(utf8Markdown));
+    const std::unique_ptr<Document> document =
+        parser.parseSourceText(SourceText::fromUTF8(utf8Markdown));
     return HTMLGenerator().generateUTF8HTML(*document);
 }
 

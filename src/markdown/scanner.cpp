@@ -22,14 +22,12 @@ Scanner::Scanner(std::u16string_view string) : string_(string) {
     lines_ = ownLines_;
     if (lines_.empty()) lines_ = EmptyLine;
     enterLine(0);
-    transactions_.reserve(16);
 }
 
 Scanner::Scanner(std::u16string_view string, std::span<const Range> lineRanges)
     : string_(string), lines_(lineRanges) {
     if (lines_.empty()) lines_ = EmptyLine;
     enterLine(0);
-    transactions_.reserve(16);
 }
 
 std::vector<Range> Scanner::lineRangesForString(std::u16string_view string) {

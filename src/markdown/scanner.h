@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "character_classes.h"
+#include "character_search.h"
 #include "range.h"
 
 namespace quippa::markdown {
@@ -65,7 +66,7 @@ public:
         position_ = location;
     }
     std::uint64_t startLocation() const { return startLocation_; }
-    std::size_t transactionDepth() const { return transactions_.size(); }
+    std::size_t transactionDepth() const { return depth_; }
     // Unique per scanner in the process, so parsers can tell the caches they
     // keep for one scanner from those of another (ScannerCache).
     std::uint64_t id() const { return id_; }
@@ -107,6 +108,15 @@ public:
         while (position_ < lineEnd_ && predicate(string_[position_])) ++position_;
         return position_ - start;
     }
+    // Skips up to the first of the given characters, never past the line end.
+    template <char16_t... Targets>
+    std::size_t skipToAnyOf() {
+        const std::uint64_t start = position_;
+        const char16_t* const text = string_.data();
+        position_ = static_cast<std::uint64_t>(
+            findAnyOf<Targets...>(text + position_, text + lineEnd_) - text);
+        return position_ - start;
+    }
     std::size_t skipWhitespace() { return skipCharactersFromSet(WhitespaceClass); }
     std::size_t skipWhitespaceAndNewlines();
     std::size_t skipEmptyLines();
@@ -125,16 +135,26 @@ private:
 
     // Opens a transaction at the scan position; answers how many are open now.
     std::size_t beginTransaction() {
-        transactions_.push_back({rangeIndex_, position_, startLocation_});
+        const Transaction saved{rangeIndex_, position_, startLocation_};
+        if (depth_ < InlineTransactions)
+            inlineTransactions_[depth_] = saved;
+        else
+            moreTransactions_.push_back(saved);
         startLocation_ = position_;
-        return transactions_.size();
+        return ++depth_;
     }
     // Closes the innermost transaction, which must be the one that `depth`
     // (what its begin answered) names; keeps the position or rolls back.
     void commitTransaction(std::size_t depth, bool keep) {
-        if (depth == 0 || depth != transactions_.size()) throwOutOfOrder();
-        const Transaction saved = transactions_.back();
-        transactions_.pop_back();
+        if (depth == 0 || depth != depth_) throwOutOfOrder();
+        --depth_;
+        Transaction saved;
+        if (depth_ < InlineTransactions) {
+            saved = inlineTransactions_[depth_];
+        } else {
+            saved = moreTransactions_.back();
+            moreTransactions_.pop_back();
+        }
         startLocation_ = saved.startLocation;
         if (!keep) {
             rangeIndex_ = saved.rangeIndex;
@@ -157,7 +177,12 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t lineEnd_ = 0;
     std::uint64_t startLocation_ = 0;
-    std::vector<Transaction> transactions_;
+    // The open transactions: the innermost few in place (a scanner is made for
+    // every block, and most never nest deeper), the rest beyond them.
+    static constexpr std::size_t InlineTransactions = 12;
+    std::size_t depth_ = 0;
+    Transaction inlineTransactions_[InlineTransactions];
+    std::vector<Transaction> moreTransactions_;
 };
 
 // One scanner transaction, open from its construction until it is committed

@@ -47,6 +47,11 @@ public:
         return *entries_;
     }
 
+    // The entries of the scanner when there are any yet.
+    const Entries* find(const Scanner& scanner) const {
+        return entries_ && scanner_ == scanner.id() ? entries_.get() : nullptr;
+    }
+
     // Keeps the entries of the scanner being read while another one is read.
     class SetAside {
     public:

@@ -119,10 +119,15 @@ bool SpanParser::closerMayFollow(Scanner& scanner, const Test& test) {
         caches.closersKnown = true;
         const std::u16string_view text = scanner.string();
         const bool intraword = extensions_ & ExtensionIntrawordUnderscores;
+        const char16_t* const characters = text.data();
         for (const Range& line : scanner.lineRanges()) {
             for (std::uint64_t q = line.location + 1; q < line.end(); ++q) {
+                q = static_cast<std::uint64_t>(
+                    findAnyOf<u'~', u'*', u'_'>(characters + q, characters + line.end()) -
+                    characters);
+                if (q == line.end()) break;
                 const char16_t c = text[q];
-                if ((c != u'~' && c != u'*' && c != u'_') || isWhitespace(text[q - 1])) continue;
+                if (isWhitespace(text[q - 1])) continue;
                 if (c == u'~') {
                     if (q + 1 < line.end() && text[q + 1] == u'~') caches.closerLimits[0] = q + 1;
                     continue;
@@ -209,7 +214,8 @@ void SpanParser::rememberClosedStates(Scanner& scanner, std::size_t firstVisited
 }
 
 void SpanParser::completeDeferredContent(Scanner& scanner, const ElementList& elements) {
-    if (caches_.of(scanner).deferredStrikethroughs.empty()) return;
+    const SpanCaches* caches = caches_.find(scanner);
+    if (!caches || caches->deferredStrikethroughs.empty()) return;
     const std::size_t rangeIndex = scanner.rangeIndex();
     const std::uint64_t location = scanner.location();
     const std::uint32_t savedFlags = flags();
@@ -271,8 +277,10 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
             result.append(makeEntity(Range{location, 1}, LineFeed));
             scanner.advanceToNextLine();
             run.keepAndBeginAgain();
-        } else if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) {
-            scanner.advance();
+        } else if (test.kind == Test::TableCellEnd) {
+            skipToPossibleCellSpanStart(scanner);
+        } else {
+            skipToPossibleSpanStart(scanner);
         }
 
         if (remembersStates) {
@@ -341,6 +349,68 @@ std::optional<ElementList> SpanParser::parseWithScanner(Scanner& scanner, const 
     run.commit(end != End::Failed);
     if (end == End::Failed) return std::nullopt;
     return result;
+}
+
+// Stops nowhere the dispatcher would find nothing and no closing test could pass
+// (those pass only at "~", "*" and "_", at the end of a line or of the string):
+// not at plain text, nor at a "|", a "w" that does not begin "www.", a ":" that
+// does not begin "://", or a space but the first of two or more that end the
+// line (a line break; where one fails, on the last line, the rest fail alike).
+// Where it stops depends only on the text, so loops that meet share their
+// remembered states as before.
+void SpanParser::skipToPossibleSpanStart(Scanner& scanner) {
+    const std::u16string_view text = scanner.string();
+    const char16_t* const characters = text.data();
+    const std::uint64_t lineEnd = scanner.currentLineRange().end();
+    const std::uint64_t lineBreak = lineBreakStart(scanner);
+    const CharacterClassSet* const classes = characterClassTable();
+    std::uint64_t at = scanner.location();
+    // The character the loop stands on began nothing.
+    if (at < lineEnd && isSpanStartCharacter(characters[at])) ++at;
+    if (at > lineBreak) at = lineEnd;
+    while (at < lineBreak) {
+        // Plain text, 4 characters at a time.
+        while (lineBreak - at >= 4 && ((classes[characters[at]] | classes[characters[at + 1]] |
+                                        classes[characters[at + 2]] | classes[characters[at + 3]]) &
+                                       SpanStopClass) == 0)
+            at += 4;
+        if (at == lineBreak) break;
+        const char16_t c = characters[at];
+        if ((classes[c] & SpanStopClass) == 0 ||
+            (c == u'w' && !(lineEnd - at >= 4 && text.substr(at, 4) == u"www.")) ||
+            (c == u':' && !(lineEnd - at >= 3 && text.substr(at, 3) == u"://"))) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    scanner.moveTo(scanner.rangeIndex(), at);
+}
+
+// In a table cell every space is a stop (the cell's text ends before the
+// spaces in front of its bar), but where the first of a run of spaces passes
+// no test and starts nothing, the others of the run do neither.
+void SpanParser::skipToPossibleCellSpanStart(Scanner& scanner) {
+    if (scanner.nextCharacter() == u' ' && !scanner.atEndOfLine()) {
+        scanner.skipWhile([](char16_t c) { return c == u' '; });
+        return;
+    }
+    if (scanner.skipCharactersNotFromSet(SpanStartClass) == 0) scanner.advance();
+}
+
+// Where the spaces that end the scanner's line begin when there are two or
+// more of them, else the line end; remembered per line.
+std::uint64_t SpanParser::lineBreakStart(const Scanner& scanner) {
+    const Range line = scanner.currentLineRange();
+    if (line != lineBreakLine_ || lineBreakText_ != scanner.string().data()) {
+        const std::u16string_view text = scanner.string();
+        std::uint64_t start = line.end();
+        while (start > line.location && text[start - 1] == u' ') --start;
+        lineBreakText_ = text.data();
+        lineBreakLine_ = line;
+        lineBreakStart_ = line.end() - start >= 2 ? start : line.end();
+    }
+    return lineBreakStart_;
 }
 
 // Attempts are tried only where their first characters are present; an attempt
@@ -494,8 +564,7 @@ Element* SpanParser::parseCodeSpan(Scanner& scanner) {
     ElementList children;
     std::uint64_t pieceStart = scanner.location();
     for (;;) {
-        scanner.skipWhile(
-            [](char16_t c) { return c != u'`' && c != u'&' && c != u'<' && c != u'>'; });
+        scanner.skipToAnyOf<u'`', u'&', u'<', u'>'>();
         if (scanner.location() > pieceStart)
             children.append(makeTextRun(pieceStart, scanner.location()));
         const char16_t c = scanner.nextCharacter();
@@ -541,12 +610,12 @@ std::uint64_t SpanParser::codeSpanFenceAt(Scanner& scanner, std::uint64_t start)
     if (!caches.backtickRunsKnown) {
         caches.backtickRunsKnown = true;
         const std::u16string_view text = scanner.string();
+        const char16_t* const characters = text.data();
         for (const Range& line : scanner.lineRanges()) {
             for (std::uint64_t i = line.location; i < line.end();) {
-                if (text[i] != u'`') {
-                    ++i;
-                    continue;
-                }
+                i = static_cast<std::uint64_t>(
+                    findAnyOf<u'`'>(characters + i, characters + line.end()) - characters);
+                if (i == line.end()) break;
                 std::uint64_t end = i;
                 while (end < line.end() && text[end] == u'`') ++end;
                 runs.push_back({i, end - i, 0});

@@ -24,13 +24,17 @@ public:
     explicit SpanParser(Extensions extensions);
 
     // The document new elements are made in; set before parsing.
-    void setDocument(Document* document) { document_ = document; }
+    void setDocument(Document* document) {
+        document_ = document;
+        references_.clear();
+        lineBreakText_ = nullptr;
+    }
     bool parseEm() const { return parseEm_; }
     bool parseStrong() const { return parseStrong_; }
     bool parseLinks() const { return parseLinks_; }
     bool parseImages() const { return parseImages_; }
-    // How many reference links and images were made (they need resolving).
-    std::size_t referenceCount() const { return referenceCount_; }
+    // The reference links and images made, kept or not (they need resolving).
+    const std::vector<Element*>& references() const { return references_; }
 
     // Absent when the block holds no text.
     std::optional<ElementList> parseSpansInBlockElement(Element* block, Scanner& scanner);
@@ -60,6 +64,10 @@ private:
     void rememberClosedStates(Scanner& scanner, std::size_t firstVisited,
                               const SpanCaches::SpanEnd& end);
     Element* parseNextElement(Scanner& scanner);
+    // Moves on to the next place where a construct may start or a closing test pass.
+    void skipToPossibleSpanStart(Scanner& scanner);
+    void skipToPossibleCellSpanStart(Scanner& scanner);
+    std::uint64_t lineBreakStart(const Scanner& scanner);
     // parseEm_, parseStrong_, parseLinks_ and parseImages_ as bits, lowest first.
     std::uint32_t flags() const;
     void setFlags(std::uint32_t flags);
@@ -154,9 +162,13 @@ private:
     bool parseStrong_ = true;
     bool parseLinks_ = true;
     bool parseImages_ = true;
-    std::size_t referenceCount_ = 0;
+    std::vector<Element*> references_;
     std::uint32_t depth_ = 0;               // nested span loops
     std::vector<SpanState> visitedStates_;  // states of the loops running
+    // lineBreakStart's last answer and the line it was for.
+    const char16_t* lineBreakText_ = nullptr;
+    Range lineBreakLine_{NotFound, 0};
+    std::uint64_t lineBreakStart_ = 0;
 };
 
 }  // namespace quippa::markdown

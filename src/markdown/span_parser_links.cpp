@@ -112,7 +112,7 @@ std::optional<ScannerPlace> SpanParser::linkTextCloser(Scanner& scanner) {
         while (!openBrackets.empty()) {
             if (scanner.atEndOfString()) break;
             if (scanner.atEndOfLine()) scanner.advanceToNextLine();
-            scanner.skipWhile([](char16_t c) { return c != u'[' && c != u']' && c != u'\\'; });
+            scanner.skipToAnyOf<u'[', u']', u'\\'>();
             const char16_t c = scanner.nextCharacter();
             const std::uint64_t at = scanner.location();
             const std::size_t line = scanner.rangeIndex();
@@ -204,7 +204,7 @@ Element* SpanParser::parseReferenceLink(Scanner& scanner) {
     Element* link = makeElement(ElementType::Link, makeRangeBetween(start, scanner.location()));
     link->setInnerRanges(*text);
     link->setIdentifier(identifier);
-    ++referenceCount_;
+    references_.push_back(link);
     return link;
 }
 

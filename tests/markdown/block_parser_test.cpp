@@ -12,12 +12,7 @@ using testing_support::treeOf;
 
 using testing_support::expectTrees;
 
-TEST(BlockParserTest, ExpandsTabsToTheNextMultipleOfFour) {
-    EXPECT_EQ(BlockParser::removeTabsFromString(u"ab\tc"), u"ab  c");
-    EXPECT_EQ(BlockParser::removeTabsFromString(u"\tc"), u"    c");
-    EXPECT_EQ(BlockParser::removeTabsFromString(u"a\tc"), u"a   c");
-    // A lone CR does not start a new column count; a LF does.
-    EXPECT_EQ(BlockParser::removeTabsFromString(u"ab\r\tc\n\td"), u"ab\r c\n    d");
+TEST(BlockParserTest, ReadsTheTabExpandedText) {
     EXPECT_EQ(parse(u"a\tb")->markdown(), u"a   b");
 }
 

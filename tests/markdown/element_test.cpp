@@ -11,7 +11,7 @@ namespace {
 
 class ElementTest : public testing::Test {
 protected:
-    Document document{u"0123456789"};
+    Document document{SourceText::fromUTF16(u"0123456789")};
     Element* make(ElementType type = ElementType::None) { return document.makeElement(type); }
 };
 

@@ -86,6 +86,18 @@ TEST(LinkTest, LabelsMatchIgnoringCaseAndTheLastDefinitionWins) {
     EXPECT_EQ(html, "<p><a href=\"/second\">x</a> <a href=\"/ascii\">y</a> [z][missing]</p>\n");
 }
 
+// Definitions count level by level: a nested one wins over any at the top.
+TEST(LinkTest, DeeperDefinitionsWinAndDroppedOnesDoNotCount) {
+    const auto html = [](std::string_view markdown) {
+        return Markdown::HTMLStringWithMarkdown(markdown, ExtensionNone);
+    };
+    EXPECT_EQ(html("> [a]: /quote\n\n[a]: /top\n\n[x][a]\n"),
+              "<blockquote>\n</blockquote>\n<p><a href=\"/quote\">x</a></p>\n");
+    EXPECT_EQ(html("[a]: /1\n[a]: /2\n\n- [a]: /3\n\n  > [a]: /4\n\n[x][a]\n"),
+              "<ul>\n<li>[a]: /3</li>\n</ul>\n<blockquote>\n</blockquote>\n"
+              "<p><a href=\"/4\">x</a></p>\n");
+}
+
 TEST(LinkTest, Images) {
     auto document = parse(u"x ![alt](i.png \"t\")");
     const Element* image = document->elements().first()->children().last();

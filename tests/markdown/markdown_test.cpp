@@ -56,6 +56,19 @@ TEST(MarkdownTest, EmptyTextGivesEmptyHTML) {
     EXPECT_EQ(Markdown::HTMLStringWithMarkdown(std::u16string_view(), ChatExtensions), u"");
 }
 
+// A NUL in a page cuts it short for some readers; it is written as U+FFFD, in text,
+// code and attributes alike.
+TEST(MarkdownTest, WritesNulAsTheReplacementCharacter) {
+    using namespace std::string_literals;
+    EXPECT_EQ(html("a\0b"s, ChatExtensions),
+              "<p>a\xef\xbf\xbd"
+              "b</p>\n");
+    EXPECT_EQ(html("    \0\tx"s), "<pre><code>\xef\xbf\xbd   x\n</code></pre>\n");
+    EXPECT_EQ(html("[a](u\0)"s), "<p><a href=\"u\xef\xbf\xbd\">a</a></p>\n");
+    EXPECT_EQ(Markdown::HTMLStringWithMarkdown(u"`\0`"s, ChatExtensions),
+              u"<p><code>\uFFFD</code></p>\n");
+}
+
 TEST(MarkdownTest, WritesTheExactTexts) {
     EXPECT_EQ(html("<div>\n raw \n</div>"), "<div>\n raw \n</div>");
     EXPECT_EQ(html("Title\n--"), "<h2>Title</h2>\n");

@@ -13,6 +13,11 @@ using testing_support::treeOf;
 
 using testing_support::expectTrees;
 
+TEST(SpanParserTest, SpanStartCharactersAreTheirClass) {
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        ASSERT_EQ(isSpanStartCharacter(char16_t(c)), hasClass(char16_t(c), SpanStartClass)) << c;
+}
+
 TEST(SpanParserTest, EmphasisAndStrong) {
     expectTrees({
         {u"*a*", "p(em(\"a\"))"},
@@ -92,7 +97,7 @@ TEST(SpanParserTest, EscapesAndEntities) {
 }
 
 TEST(SpanParserTest, TableCellsAreTrimmedAndCounted) {
-    Document document(u" a |  | b  ");
+    Document document(SourceText::fromUTF16(u" a |  | b  "));
     SpanParser parser(0);
     parser.setDocument(&document);
     const Range line[] = {{0, 11}};
@@ -116,7 +121,7 @@ TEST(SpanParserTest, TableCellsAreTrimmedAndCounted) {
 }
 
 TEST(SpanParserTest, FlagsAreRestoredAfterEveryAttempt) {
-    Document document(u"*a **b* ~~c [d](e) ![f](g) **h*");
+    Document document(SourceText::fromUTF16(u"*a **b* ~~c [d](e) ![f](g) **h*"));
     SpanParser parser(ChatExtensions);
     parser.setDocument(&document);
     const Range line[] = {{0, document.markdown().size()}};
