@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace quippa {
 
 class Clipboard;
+class Desktop;
+class FrontApplication;
 class GlobalShortcuts;
 class PasteBack;
 class SelectionCapture;
@@ -18,16 +21,37 @@ struct DesktopOffer {
     QString compositor;                      // the desktop's name where known, else empty
 };
 
-// The desktop services of this session. Needs the Qt GUI application.
+// The desktop services of this session. Needs the Qt GUI application. A
+// session kind opens its connection, then hands its desktop, clipboard and
+// shortcuts to assemble(); the capture and paste-back built on them are the same
+// everywhere.
 class DesktopServices {
 public:
-    virtual ~DesktopServices() = default;
+    virtual ~DesktopServices();
 
-    virtual GlobalShortcuts& globalShortcuts() = 0;
-    virtual SelectionCapture& selectionCapture() = 0;
-    virtual PasteBack& pasteBack() = 0;
-    virtual Clipboard& clipboard() = 0;
-    virtual DesktopOffer offer() const = 0;
+    GlobalShortcuts& globalShortcuts() { return *m_globalShortcuts; }
+    SelectionCapture& selectionCapture() { return *m_selectionCapture; }
+    PasteBack& pasteBack() { return *m_pasteBack; }
+    Clipboard& clipboard() { return *m_clipboard; }
+    DesktopOffer offer() const { return m_offer; }
+
+protected:
+    DesktopServices();
+    void assemble(std::unique_ptr<Desktop> desktop, std::unique_ptr<Clipboard> clipboard,
+                  std::unique_ptr<GlobalShortcuts> globalShortcuts);
+    // Everything that may use the session's connection goes before it: a
+    // subclass calls this first in its destructor.
+    void release();
+
+    DesktopOffer m_offer;
+
+private:
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<GlobalShortcuts> m_globalShortcuts;
+    std::unique_ptr<FrontApplication> m_frontApplication;
+    std::unique_ptr<SelectionCapture> m_selectionCapture;
+    std::unique_ptr<PasteBack> m_pasteBack;
 };
 
 }  // namespace quippa

@@ -3,9 +3,6 @@
 #include <QLoggingCategory>
 
 #include "data_control_selections.h"
-#include "platform/front_application.h"
-#include "platform/paste_back.h"
-#include "platform/selection_capture.h"
 #include "platform/system_clipboard.h"
 #include "portal_global_shortcuts.h"
 #include "virtual_keyboard.h"
@@ -29,33 +26,23 @@ WaylandDesktopServices::WaylandDesktopServices() {
         qCWarning(lcWaylandServices) << "Quippa cannot open a connection of its own to the "
                                         "compositor";
     }
+    std::unique_ptr<Clipboard> clipboard;
     if (m_selections) {
-        m_clipboard = std::make_unique<WaylandClipboard>(*m_selections);
+        clipboard = std::make_unique<WaylandClipboard>(*m_selections);
         m_offer.readsSelectionWithoutKeys = m_selections->hasPrimarySelection();
     } else {
         // Sees the selections only while a window of Quippa's has the focus.
-        auto clipboard = std::make_unique<SystemClipboard>(SystemClipboard::PrimarySelection::Read);
+        clipboard = std::make_unique<SystemClipboard>(SystemClipboard::PrimarySelection::Read);
         m_offer.readsSelectionWithoutKeys = clipboard->primarySelectionText().has_value();
-        m_clipboard = std::move(clipboard);
     }
     m_offer.sendsKeys = keyboard != nullptr;
-    m_desktop = std::make_unique<WaylandDesktop>(std::move(keyboard));
-    m_globalShortcuts = std::make_unique<PortalGlobalShortcuts>();
-    m_frontApplication = std::make_unique<FrontApplication>(*m_desktop);
-    m_selectionCapture =
-        std::make_unique<SelectionCapture>(*m_desktop, *m_clipboard, *m_frontApplication);
-    m_pasteBack = std::make_unique<PasteBack>(*m_desktop, *m_clipboard, *m_frontApplication);
+    assemble(std::make_unique<WaylandDesktop>(std::move(keyboard)), std::move(clipboard),
+             std::make_unique<PortalGlobalShortcuts>());
 }
 
 // Everything that uses the connection goes before it.
 WaylandDesktopServices::~WaylandDesktopServices() {
-    m_pasteBack.reset();
-    m_selectionCapture.reset();
-    m_frontApplication.reset();
-    m_globalShortcuts.reset();
-    m_desktop.reset();
-    m_clipboard.reset();
-    m_selections.reset();
+    release();
 }
 
 }  // namespace quippa
