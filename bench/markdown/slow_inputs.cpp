@@ -111,6 +111,14 @@ std::string longTable(std::size_t bytes) {
     return "| a | b | c |\n|---|:-:|--:|\n" + repeated("| x | *y* | `z` |\n", bytes);
 }
 
+// "x" then spaces to the end of the text (built in place: GCC 12 at -O3 warns
+// wrongly about "x" + std::string).
+std::string trailingSpaces(std::size_t bytes) {
+    std::string text(bytes + 1, ' ');
+    text[0] = 'x';
+    return text;
+}
+
 }  // namespace
 
 std::vector<SlowInput> slowInputs() {
@@ -145,7 +153,7 @@ std::vector<SlowInput> slowInputs() {
         {"unclosed <!-- tabs", unclosedCommentThenTabs},
         {"item, spaces line", listItemThenSpaces},
         {"item, growing indents", listItemThenGrowingIndents},
-        {"trailing spaces", [](std::size_t bytes) { return "x" + std::string(bytes, ' '); }},
+        {"trailing spaces", trailingSpaces},
         {"nested > lines", deeplyNestedQuotes},
         {"nested lists", deeplyNestedList},
         {"lists in quotes", alternatingListsAndQuotes},
