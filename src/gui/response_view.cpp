@@ -9,7 +9,7 @@
 #include "web_content.h"
 #include "web_content_loader.h"
 
-Q_LOGGING_CATEGORY(lcResponseView, "quippa.chat")
+Q_LOGGING_CATEGORY(lcResponseView, "quippa.view")
 
 namespace quippa {
 

@@ -7,7 +7,7 @@
 
 #include "web_content.h"
 
-Q_LOGGING_CATEGORY(lcWebContent, "quippa.chat")
+Q_LOGGING_CATEGORY(lcWebContent, "quippa.view")
 
 namespace quippa {
 
