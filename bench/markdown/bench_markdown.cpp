@@ -47,7 +47,10 @@ constexpr std::size_t kAnswerBytes = 32 * 1024;
 constexpr std::size_t kStreamedPieces = 256;
 constexpr std::size_t kSlowBytes = 100'000;
 constexpr std::size_t kLargeSlowBytes = 1'000'000;
+constexpr std::size_t kHugeSlowBytes = 10'000'000;
 constexpr double kQuickSeconds = 0.1;
+constexpr double kCachedSeconds = 0.05;
+constexpr double kHugeRunMegabytes = 6000;  // below the child's 8 GiB cap
 constexpr double kSlowTimeoutSeconds = 10;
 constexpr double kLongCallSeconds = 0.5;
 constexpr double kGrowthLimit = 12;
@@ -308,6 +311,18 @@ SlowRow measureSlowInput(const SlowInput& pattern) {
             row.n = kLargeSlowBytes;
             atNSeconds = large.values[0];
         }
+        // The same holds one size up: a pattern this quick at 1 MB still keeps much of its
+        // memory in the caches there, and none of it at 10 MB; it is measured from 10 MB,
+        // where the 100 MB run fits the child's memory.
+        if (large.outcome == Outcome::Finished && atNSeconds < kCachedSeconds &&
+            large.peakMegabytes * 100 < kHugeRunMegabytes) {
+            const IsolatedResult huge =
+                timeSlowInputs({pattern.make(kHugeSlowBytes)}, 0, kSlowTimeoutSeconds);
+            if (huge.outcome == Outcome::Finished) {
+                row.n = kHugeSlowBytes;
+                atNSeconds = huge.values[0];
+            }
+        }
     }
     // A pattern within the budget finishes 10n within about 15 times its time at n however
     // slow n is; one that does not is stopped there. Long calls are timed in fewer rounds:
@@ -334,9 +349,9 @@ SlowRow measureSlowInput(const SlowInput& pattern) {
 void printSlowInputs(const std::vector<std::string_view>& only) {
     std::printf(
         "\nslow inputs, ours (UTF-8 entry, chat extensions); n = 1 MB, or 100 KB where 100 KB "
-        "takes over %.0f ms; marked where 10n takes more than %.0f times n; memory: peak of n "
-        "and 10n together:\n",
-        kQuickSeconds * 1e3, kGrowthLimit);
+        "takes over %.0f ms, or 10 MB where 1 MB takes under %.0f ms; marked where 10n takes "
+        "more than %.0f times n; memory: peak of n and 10n together:\n",
+        kQuickSeconds * 1e3, kCachedSeconds * 1e3, kGrowthLimit);
     std::printf("%-11s %-24s %8s %12s %12s %9s %11s\n", "", "pattern", "n", "time at n", "at 10n",
                 "ratio", "memory");
     for (const SlowInput& pattern : slowInputs()) {
@@ -346,8 +361,10 @@ void printSlowInputs(const std::vector<std::string_view>& only) {
         if (!chosen) continue;
         const SlowRow row = measureSlowInput(pattern);
         std::printf("slow        %-24s %8s %12s %12s %9s %11s%s\n", pattern.name.c_str(),
-                    row.n == kLargeSlowBytes ? "1 MB" : "100 KB", row.atN.c_str(),
-                    row.atTenN.c_str(), row.ratio.c_str(), row.memory.c_str(),
+                    row.n == kHugeSlowBytes    ? "10 MB"
+                    : row.n == kLargeSlowBytes ? "1 MB"
+                                               : "100 KB",
+                    row.atN.c_str(), row.atTenN.c_str(), row.ratio.c_str(), row.memory.c_str(),
                     row.exceeds ? "   <<< EXCEEDS 12" : "");
     }
 }
