@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "process_stats.h"
+#include "sample_answer.h"
 #include "support/fake_chat_server.h"
 
 using namespace quippa;
@@ -20,17 +21,6 @@ using namespace quippa;
 namespace {
 
 constexpr int Pieces = 2000;
-
-QString longAnswer() {
-    const QString section = QStringLiteral(
-        "## Step %1\n\nSome **explanation** of the step, with `inline code` and a link to "
-        "https://example.com/docs/%1.\n\n- first point\n- second point with *emphasis*\n"
-        "  - nested detail\n\n```cpp\nint step%1(int x) {\n    return x < 10 ? x * 2 : x & 7;\n"
-        "}\n```\n\n| Name | Value |\n|:-----|------:|\n| alpha | %1 |\n| beta | 42 |\n\n");
-    QString answer = QStringLiteral("# A long answer\n\n");
-    for (int i = 1; answer.size() < 32 * 1024; ++i) answer += section.arg(i);
-    return answer;
-}
 
 // Keeps the event loop going (the server lives in this process) until the
 // check holds or the time is up.
@@ -95,7 +85,7 @@ int main(int argc, char** argv) {
     environment.insert(QStringLiteral("OPENAI_API_KEY"),
                        QStringLiteral("sk-bench-0123456789abcdef"));
 
-    const QString answer = longAnswer();
+    const QString answer = bench::longSampleAnswer();
     test::FakeChatServer server;
     QList<QByteArray> body{test::roleEvent()};
     const qsizetype pieceSize = answer.size() / Pieces;

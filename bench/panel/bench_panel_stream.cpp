@@ -26,6 +26,7 @@
 #include "markdown/incremental_converter.h"
 #include "markdown/markdown.h"
 #include "process_stats.h"
+#include "sample_answer.h"
 #include "support/fake_chat_server.h"
 
 using namespace quippa;
@@ -33,20 +34,6 @@ using namespace quippa;
 namespace {
 
 constexpr int Pieces = 2000;
-
-// About 32 KB of a typical answer: headings, lists, code and a table.
-QString sampleAnswer() {
-    const QString section = QStringLiteral(
-        "## Step %1\n\n"
-        "Some **explanation** of the step, with `inline code` and a link to "
-        "https://example.com/docs/%1.\n\n"
-        "- first point\n- second point with *emphasis*\n  - nested detail\n\n"
-        "```cpp\nint step%1(int x) {\n    return x < 10 ? x * 2 : x & 7;\n}\n```\n\n"
-        "| Name | Value |\n|:-----|------:|\n| alpha | %1 |\n| beta | 42 |\n\n");
-    QString answer = QStringLiteral("# A long answer\n\n");
-    for (int i = 1; answer.size() < 32 * 1024; ++i) answer += section.arg(i);
-    return answer;
-}
 
 void isolateFromTheUser(const QTemporaryDir& home) {
     for (const char* variable :
@@ -129,7 +116,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quippa"));
 
-    const QString answer = sampleAnswer();
+    const QString answer = bench::longSampleAnswer();
     QStringList pieces;
     const qsizetype pieceSize = answer.size() / Pieces;
     for (qsizetype i = 0; i < answer.size(); i += pieceSize) pieces << answer.mid(i, pieceSize);

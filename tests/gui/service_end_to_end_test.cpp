@@ -15,6 +15,7 @@
 #include "library/library.h"
 #include "support/fake_chat_server.h"
 #include "support/process_run.h"
+#include "translate_templates.h"
 
 using namespace quippa;
 
@@ -27,14 +28,7 @@ protected:
         server.setReply({200, "text/event-stream", {test::streamOf({"done"})}});
 
         // The test's own private folders (from the test main) are Quippa's too.
-        TemplateRecord plain;
-        plain.title = QStringLiteral("Plain");
-        plain.contents = QStringLiteral("nothing to send");
-        TemplateRecord translate;
-        translate.title = QStringLiteral("Translate");
-        translate.contents = QStringLiteral("Translate <<selection>> now");
-        translate.copySelection = translate.submit = true;
-        ASSERT_TRUE(Library().saveTemplateArray({plain, translate}));
+        ASSERT_TRUE(Library().saveTemplateArray(test::plainAndTranslateTemplates()));
 
         environment.insert("OPENAI_BASE_URL", server.baseURL());
         environment.insert("OPENAI_API_KEY", "sk-test-0123456789abcdef");

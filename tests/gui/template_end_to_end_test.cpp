@@ -18,6 +18,7 @@
 #include "library/library.h"
 #include "support/fake_chat_server.h"
 #include "support/process_run.h"
+#include "translate_templates.h"
 
 using namespace quippa;
 
@@ -32,17 +33,12 @@ protected:
         server.setReply({200, "text/event-stream", {test::streamOf({"done"})}});
 
         // The test's own private folders (from the test main) are Quippa's too.
-        TemplateRecord other;
-        other.title = QStringLiteral("Plain");
-        other.contents = QStringLiteral("nothing to send");
-        TemplateRecord translate;
-        translate.title = QStringLiteral("Translate");
-        translate.contents = QStringLiteral("Translate <<selection>> now");
-        translate.copySelection = translate.submit = true;
+        QList<TemplateRecord> templates = test::plainAndTranslateTemplates();
+        TemplateRecord& translate = templates[1];
         translate.keyEquivalent = QStringLiteral("j");
         translate.keyCode = ShortcutRecord::storedKeyCode(Qt::Key_J);
         translate.modifiers = qint64(modifier::Command | modifier::Option);  // Ctrl+Alt
-        ASSERT_TRUE(Library().saveTemplateArray({other, translate}));
+        ASSERT_TRUE(Library().saveTemplateArray(templates));
 
         environment.insert("OPENAI_BASE_URL", server.baseURL());
         environment.insert("OPENAI_API_KEY", "sk-test-0123456789abcdef");
